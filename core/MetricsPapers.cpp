@@ -1,0 +1,182 @@
+#include "MetricsPapers.h"
+
+#include <charconv>
+#include <cmath>
+
+const std::string ProgramTitle =
+    "PELK.EXE: Scaled scores, confidence limits, and premorbid vs obtained scores on the PELK";
+const std::string DataFileName = "quorvale.txt";
+
+const std::string NumericOnlyKeyWarning = "INPUT ERROR\r\rEnter numeric data only.";
+const std::string MaximumLengthWarning = "Maximum length of input is 6 characters.";
+
+std::string FormatFixed(Extended value, int width, int decimals, const std::string& decimalSeparator)
+{
+    // std::to_chars rounds the exact binary value to nearest, as printf does, and never
+    // looks at the C locale (Qt sets LC_NUMERIC from the environment).
+    char buffer[128];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                      std::chars_format::fixed, decimals);
+    std::string digits = error == std::errc() ? std::string(buffer, end) : std::string("nan");
+    std::string text;
+    for (char c : digits) {
+        if (c == '.')
+            text += decimalSeparator;
+        else
+            text += c;
+    }
+    if (static_cast<int>(text.size()) < width)
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    return text;
+}
+
+double RaiseInt(double base, int exponent)
+{
+    double power = 1.0;
+    for (int i = 1; i <= exponent; ++i)
+        power = static_cast<double>(static_cast<Extended>(power) * base);
+    return power;
+}
+
+FieldReading ReadNumericField(const std::string& text, const std::string& caption)
+{
+    FieldReading reading;
+    if (text.empty()) {
+        reading.FieldError = true;
+        reading.Warning = "INPUT ERROR\r\r(  " + caption + "  " + text + ")" + "\r" + "\r" +
+                          "Data has not been entered in this field.";
+        return reading;
+    }
+
+    double value = 0.0;
+    bool negative = false;
+    bool valid = true;
+    bool integerPart = true;
+    int fractionPlace = 0;
+    for (std::size_t i = 0; i < text.size() && valid; ++i) {
+        const char c = text[i];
+        if (c == ' ') {
+            continue;
+        } else if (c == '-') {
+            if (i == 0) {
+                negative = true;
+            } else {
+                valid = false;
+                value = 0.0;
+            }
+        } else if (c == '.') {
+            if (!integerPart)
+                valid = false;
+            integerPart = false;
+            fractionPlace = 1;
+        } else if (c >= '0' && c <= '9') {
+            const int digit = c - '0';
+            if (integerPart) {
+                value = static_cast<double>(static_cast<Extended>(value) * 10 + digit);
+            } else {
+                value = static_cast<double>(static_cast<Extended>(value) +
+                                            static_cast<Extended>(digit) /
+                                                RaiseInt(10.0, fractionPlace));
+                ++fractionPlace;
+            }
+        } else {
+            valid = false;
+            value = 0.0;
+        }
+    }
+
+    if (!valid) {
+        reading.FieldError = true;
+        reading.Warning = "INPUT ERROR\r(  " + caption + "  " + text + "  )" + "\r" + "\r" +
+                          "Enter numeric data only.";
+    }
+    reading.Value = negative ? -value : value;
+    return reading;
+}
+
+namespace {
+
+RangeCheck CheckScoreRange(const std::string& caption, double value,
+                           const std::string& decimalSeparator, const std::string& sentence)
+{
+    RangeCheck check;
+    if (value >= 0.0 && value <= 50.0)
+        return check;
+    check.Passed = false;
+    check.Warning = "INPUT ERROR\r(  " + caption + "  " + FormatFixed(value, 3, 3, decimalSeparator) +
+                    "  )" + "\r" + sentence;
+    return check;
+}
+
+}  // namespace
+
+RangeCheck CheckRawScoreRange(const std::string& caption, double value,
+                              const std::string& decimalSeparator)
+{
+    return CheckScoreRange(caption, value, decimalSeparator,
+                           "Raw PELK scores cannot be negative and cannot exceed 50 ");
+}
+
+RangeCheck CheckNartScoreRange(const std::string& caption, double value,
+                               const std::string& decimalSeparator)
+{
+    return CheckScoreRange(caption, value, decimalSeparator,
+                           "NART error scores cannot be negative and cannot exceed 50 ");
+}
+
+std::string FormatInputLine(const std::string& label, const std::string& text)
+{
+    auto isTrimmed = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    std::size_t first = 0;
+    std::size_t last = label.size();
+    while (first < last && isTrimmed(label[first]))
+        ++first;
+    while (last > first && isTrimmed(label[last - 1]))
+        --last;
+    const std::string trimmed = label.substr(first, last - first);
+    const std::size_t colon = trimmed.rfind(':');
+    if (colon == std::string::npos)
+        return " Unnamed input X = " + label + text;
+    return " " + trimmed.substr(0, colon) + "= " + text;
+}
+
+KeyFilterResult FilterNumericKey(char typed)
+{
+    const unsigned char code = static_cast<unsigned char>(typed);
+    KeyFilterResult result;
+    if (code == 8 || code == 9 || code == 13 || code == 45 || code == 46 || (code >= 48 && code <= 57)) {
+        result.Character = typed;
+        return result;
+    }
+    result.Character = 0;
+    result.Warning = NumericOnlyKeyWarning;
+    return result;
+}
+
+LengthLimitResult LimitInputLength(const std::string& text)
+{
+    LengthLimitResult result;
+    if (text.empty())
+        return result;
+    result.Text = text.substr(0, MaximumInputLength);
+    result.Warning = MaximumLengthWarning;
+    return result;
+}
+
+std::string GetProgramFolder(const std::string& executablePath)
+{
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    std::size_t lastBackslash = std::string::npos;
+    for (std::size_t i = 0; i < executablePath.size(); ++i) {
+        if (i + 4 <= executablePath.size() && executablePath[i] == '.' &&
+            lower(executablePath[i + 1]) == 'e' && lower(executablePath[i + 2]) == 'x' &&
+            lower(executablePath[i + 3]) == 'e') {
+            if (lastBackslash == std::string::npos)
+                return std::string();
+            return executablePath.substr(0, lastBackslash);
+        }
+        if (executablePath[i] == '\\')
+            lastBackslash = i;
+    }
+    return std::string();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+// The standard normal distribution, integrated numerically by Simpson's rule built on
+// successive refinements of the extended trapezoidal rule.
+
+#include "Extended.h"
+
+// exp(-x*x/2) * 0.39894228, rounded to a double. The factor is deliberately 0.39894228.
+double NormalDensity(double x);
+
+class NormalIntegrator {
+public:
+    static constexpr int MaximumStages = 20;
+
+    // Stage n of the extended trapezoidal rule on [lower, upper]; n = 1, 2, 3, ... in turn.
+    double TrapezoidStage(int n, double lower, double upper);
+
+    // Simpson estimate of the integral of NormalDensity over [lower, upper].
+    double SimpsonIntegral(double lower, double upper);
+
+    // SimpsonIntegral(0, x) + 0.5.
+    double NormalCdf(double x);
+
+    // What the last SimpsonIntegral did: how many trapezoid stages it ran, and whether it
+    // ran them all (the "Too many steps" case).
+    int StagesRun() const { return stagesRun; }
+    bool TooManySteps() const { return tooManySteps; }
+
+    int StagePointCount = 0;
+    double StageEstimate = 0.0;
+
+private:
+    int stagesRun = 0;
+    bool tooManySteps = false;
+};
+
+extern const char* const TooManyStepsWarning;  // "Too many steps"

@@ -1,0 +1,36 @@
+#pragma once
+
+// The lines of one report, and the rule by which lines are appended to the results text.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "ScoreConversion.h"
+
+extern const std::string HyphenLine;  // 103 hyphen-minus characters
+extern const std::array<std::string, 3> ReferenceLines;
+
+struct InputRow {
+    std::string Caption;
+    std::string Text;
+    bool Visible = false;
+};
+
+struct ReportInputs {
+    bool ResultsTextEmpty = true;          // the results text before this report
+    std::string CommentsCaption = "User's Notes:";
+    std::vector<std::string> NotesLines;   // the notes as displayed (wrapped pieces), last empty line dropped
+    std::array<InputRow, 8> Rows;          // row 2 visible means the NART lines are printed
+    ScoreResults Results;
+    std::string DecimalSeparator = ".";
+};
+
+std::vector<std::string> BuildReportLines(const ReportInputs& inputs);
+
+// Appends one line to a CR LF separated text: after an empty text or a final CR LF the
+// line and a CR LF; after characters left without a line end, a CR LF and then the line.
+void AppendResultsLine(std::string& resultsText, const std::string& line);
+
+// The whole results text after appending a report's lines one by one.
+void AppendReportLines(std::string& resultsText, const std::vector<std::string>& lines);
