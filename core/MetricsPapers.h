@@ -4,6 +4,7 @@
 // formatting, the input line of a report, the keystroke filter, the length limit and
 // the program folder rule. All texts are Windows-1252 byte strings.
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,12 @@
 
 extern const std::string ProgramTitle;
 extern const std::string DataFileName;
+
+// The captions of the worksheet's eight input rows.
+extern const std::array<std::string, 8> InputCaptions;
+extern const std::string CommentsCaption;  // "User's Notes:"
+// The worksheet's description paragraph (Windows-1252; 585 characters).
+extern const std::string DescriptionText;
 
 // Fixed-notation number, as printf's "%W.Df" would give it, with the given decimal
 // separator in place of the point. Independent of the C locale.

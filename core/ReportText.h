@@ -19,7 +19,7 @@ struct InputRow {
 
 struct ReportInputs {
     bool ResultsTextEmpty = true;          // the results text before this report
-    std::string CommentsCaption = "User's Notes:";
+    std::string CommentsCaption;           // the caption of the notes label
     std::vector<std::string> NotesLines;   // the notes as displayed (wrapped pieces), last empty line dropped
     std::array<InputRow, 8> Rows;          // row 2 visible means the NART lines are printed
     ScoreResults Results;
