@@ -1,6 +1,6 @@
 #include "PreviousData.h"
 
-#include <cctype>
+#include <charconv>
 
 #include "IoError.h"
 
@@ -70,7 +70,21 @@ double RealNumberReader::ReadReal()
     std::string token;
     while (position < content.size() && !IsSeparator(content[position]) && token.size() < 64)
         token += content[position++];
+    const auto invalid = [&] {
+        return IoError("Invalid numeric input (\"" + token + "\") in file " + fileName + ".");
+    };
     if (!IsDecimalNumber(token))
-        throw IoError("Invalid numeric input (\"" + token + "\") in file " + fileName + ".");
-    return std::stod(token);
+        throw invalid();
+    // from_chars, not stod: the C locale may have a comma as its decimal point (Qt sets
+    // LC_NUMERIC from the environment), and a value beyond the double's range must end as
+    // the file error, not as std::out_of_range. from_chars takes no leading plus.
+    const char* first = token.data();
+    const char* last = token.data() + token.size();
+    if (*first == '+')
+        ++first;
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc() || end != last)
+        throw invalid();
+    return value;
 }

@@ -1,1 +1,245 @@
+#include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "MetricsPapers.h"
+#include "CaseNames.h"
+#include "ReportText.h"
+#include "ScoreConversion.h"
+
+namespace {
+
+const std::string Title =
+    "PELK.EXE: Scaled scores, confidence limits, and premorbid vs obtained scores on the PELK";
+
+// The worksheet as the program sets it up: rows 1 and 2 shown (row 2 with the NART option
+// only), rows 3 to 8 hidden.
+ReportInputs Worksheet(const std::string& rawText, const std::string& nartText, bool nartOption,
+                       double raw, double nart)
+{
+    ReportInputs inputs;
+    inputs.CommentsCaption = "User's Notes:";
+    for (std::size_t k = 0; k < inputs.Rows.size(); ++k)
+        inputs.Rows[k].Caption = InputCaptions[k];
+    inputs.Rows[0].Text = rawText;
+    inputs.Rows[0].Visible = true;
+    inputs.Rows[1].Text = nartText;
+    inputs.Rows[1].Visible = nartOption;
+    inputs.Results = ConvertScores(raw, nart, nartOption);
+    return inputs;
+}
+
+std::string Report(const ReportInputs& inputs, std::string resultsText = "")
+{
+    AppendReportLines(resultsText, BuildReportLines(inputs));
+    return resultsText;
+}
+
+std::string Lines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+// Everything down to and including the empty line after the paper's reference.
+std::vector<std::string> Heading()
+{
+    return {"",
+            Title,
+            "",
+            " THIS PROGRAM IMPLEMENTS STATISTICAL METHODS DEVELOPED IN THE FOLLOWING PAPER:",
+            ReferenceLines[0],
+            ReferenceLines[1],
+            ReferenceLines[2],
+            ""};
+}
+
+// A function, not a global: the reference lines are globals of the library.
+std::string WorkedExample()
+{
+    return Lines({
+        "",
+        Title,
+        "",
+        " THIS PROGRAM IMPLEMENTS STATISTICAL METHODS DEVELOPED IN THE FOLLOWING PAPER:",
+        ReferenceLines[0],
+        ReferenceLines[1],
+        ReferenceLines[2],
+        "",
+        " INPUTS:",
+        " Raw score on the PELK= 25",
+        " NART error score= 20",
+        "",
+        " OUTPUTS:",
+        " Scaled score on PELK =  11",
+        " Estimated true score on PELK = 11 (95%CI on true score =  9 to 13)",
+        "",
+        " NART estimated premorbid raw score on PELK = 23.7",
+        " Discrepancy between premorbid and obtained raw scores = -1.3",
+        " One-tailed probability for discrepancy = 0.374",
+        "",
+    });
+}
+
+TEST(Report, WorkedExampleByteForByte)
+{
+    EXPECT_EQ(Report(Worksheet("25", "20", true, 25, 20)), WorkedExample());
+}
+
+TEST(Report, ReferenceIsThreeLinesEachAfterOneBlank)
+{
+    for (const std::string& line : ReferenceLines) {
+        ASSERT_GE(line.size(), 2u);
+        EXPECT_EQ(line[0], ' ');
+        EXPECT_NE(line[1], ' ');
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
+    }
+}
+
+TEST(Report, SecondReportStartsWithHyphenLineAfterTheFirstsEmptyLine)
+{
+    std::string results = Report(Worksheet("25", "20", true, 25, 20));
+    ReportInputs second = Worksheet("12", "35", true, 12, 35);
+    second.ResultsTextEmpty = results.empty();
+    results = Report(second, results);
+
+    ASSERT_EQ(results.substr(0, WorkedExample().size()), WorkedExample());
+    const std::string rest = results.substr(WorkedExample().size());
+    EXPECT_EQ(rest.substr(0, 105), std::string(103, '-') + "\r\n");
+    EXPECT_EQ(rest.substr(105, 2 + Title.size() + 2), "\r\n" + Title + "\r\n");
+    EXPECT_EQ(HyphenLine, std::string(103, '-'));
+}
+
+TEST(Report, TextTypedByTheUserCountsAsContent)
+{
+    ReportInputs inputs = Worksheet("25", "20", true, 25, 20);
+    inputs.ResultsTextEmpty = false;
+    EXPECT_EQ(Report(inputs, "typed\r\n"), "typed\r\n" + std::string(103, '-') + "\r\n" + WorkedExample());
+}
+
+struct NotesCase {
+    const char* name;
+    std::vector<std::string> notes;
+    std::vector<std::string> block;  // the lines between the reference and " INPUTS:"
+};
+
+void PrintTo(const NotesCase& c, std::ostream* os) { *os << c.name; }
+
+class NotesBlock : public testing::TestWithParam<NotesCase> {};
+
+TEST_P(NotesBlock, StandsBetweenReferenceAndInputs)
+{
+    ReportInputs inputs = Worksheet("25", "20", true, 25, 20);
+    inputs.NotesLines = GetParam().notes;
+    std::vector<std::string> expected = Heading();
+    expected.insert(expected.end(), GetParam().block.begin(), GetParam().block.end());
+    expected.push_back(" INPUTS:");
+    EXPECT_EQ(Report(inputs).substr(0, Lines(expected).size()), Lines(expected));
+}
+
+const std::string Indent(15, ' ');
+
+INSTANTIATE_TEST_SUITE_P(
+    Notes, NotesBlock,
+    testing::Values(
+        NotesCase{"None", {}, {}},
+        NotesCase{"OneLine", {"Seen on ward 4"}, {" User's Notes: Seen on ward 4", " "}},
+        NotesCase{"ThreeLines",
+                  {"first", "second", "third"},
+                  {" User's Notes: first", Indent + "second", Indent + "third", " "}},
+        NotesCase{"FirstLineEmpty", {"", "text"}, {" User's Notes: ", Indent + "text", " "}},
+        NotesCase{"EmptyLineInside", {"a", "", "b"}, {" User's Notes: a", Indent, Indent + "b", " "}}),
+    [](const testing::TestParamInfo<NotesCase>& info) { return std::string(info.param.name); });
+
+TEST(Report, FirstOptionHasOneInputLineAndEndsAfterTrueScore)
+{
+    // The NART field's text is not shown when its row is hidden.
+    const std::vector<std::string> tail = {
+        " INPUTS:",
+        " Raw score on the PELK= 25",
+        "",
+        " OUTPUTS:",
+        " Scaled score on PELK =  11",
+        " Estimated true score on PELK = 11 (95%CI on true score =  9 to 13)",
+        "",
+    };
+    std::vector<std::string> expected = Heading();
+    expected.insert(expected.end(), tail.begin(), tail.end());
+    EXPECT_EQ(Report(Worksheet("25", "abc", false, 25, 0)), Lines(expected));
+}
+
+TEST(Report, OneDigitScoresArePaddedToTwo)
+{
+    const std::vector<std::string> tail = {
+        " INPUTS:",
+        " Raw score on the PELK= 12",
+        " NART error score= 35",
+        "",
+        " OUTPUTS:",
+        " Scaled score on PELK =   3",
+        " Estimated true score on PELK =  4 (95%CI on true score =  2 to  6)",
+        "",
+        " NART estimated premorbid raw score on PELK = 19.0",
+        " Discrepancy between premorbid and obtained raw scores = 7.0",
+        " One-tailed probability for discrepancy = 0.037",
+        "",
+    };
+    std::vector<std::string> expected = Heading();
+    expected.insert(expected.end(), tail.begin(), tail.end());
+    EXPECT_EQ(Report(Worksheet("12", "35", true, 12, 35)), Lines(expected));
+}
+
+TEST(Report, FieldTextsAreEchoedAsTyped)
+{
+    const std::string report = Report(Worksheet(" 025 ", "0 20", true, 25, 20));
+    EXPECT_NE(report.find("\r\n Raw score on the PELK=  025 \r\n NART error score= 0 20\r\n"),
+              std::string::npos);
+}
+
+TEST(Report, NumbersUseTheGivenDecimalSeparator)
+{
+    ReportInputs inputs = Worksheet("25", "20", true, 25, 20);
+    inputs.DecimalSeparator = ",";
+    const std::string report = Report(inputs);
+    EXPECT_NE(report.find(" premorbid raw score on PELK = 23,7\r\n"), std::string::npos);
+    EXPECT_NE(report.find(" obtained raw scores = -1,3\r\n"), std::string::npos);
+    EXPECT_NE(report.find(" for discrepancy = 0,374\r\n"), std::string::npos);
+}
+
+// ---------------------------------------------------------------- appending rule
+
+struct AppendCase {
+    std::string before;
+    std::vector<std::string> lines;
+    std::string after;
+};
+
+void PrintTo(const AppendCase& c, std::ostream* os)
+{
+    *os << Quoted(c.before);
+    for (const std::string& line : c.lines)
+        *os << " + " << Quoted(line);
+}
+
+class Appending : public testing::TestWithParam<AppendCase> {};
+
+TEST_P(Appending, PutsEachLineAfterTheLast)
+{
+    std::string text = GetParam().before;
+    for (const std::string& line : GetParam().lines)
+        AppendResultsLine(text, line);
+    EXPECT_EQ(text, GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Appending,
+    testing::Values(AppendCase{"", {"x"}, "x\r\n"}, AppendCase{"", {""}, "\r\n"},
+                    AppendCase{"", {"x", "", "y"}, "x\r\n\r\ny\r\n"},
+                    AppendCase{"abc\r\n", {"x"}, "abc\r\nx\r\n"},
+                    AppendCase{"abc", {"x"}, "abc\r\nx"},
+                    AppendCase{"abc", {"x", "y"}, "abc\r\nx\r\ny"}));
+
+}  // namespace

@@ -1,0 +1,25 @@
+#include <QApplication>
+
+#include "QtModalSeam.h"
+#include "TemplateForm.h"
+#include "TemplateResults.h"
+
+int main(int argc, char* argv[])
+{
+    // The program takes no command line of its own; Qt's platform options still apply.
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("pelk"));
+    QApplication::setApplicationVersion(QStringLiteral(PELK_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.pelkcalculator.Pelk"));
+
+    QtModalSeam seam;
+    TfrmTemplate worksheet(seam);
+    TfrmTemplateResults resultsWindow(seam);
+    worksheet.SetResultsWindow(&resultsWindow);
+    resultsWindow.SetWorksheet(&worksheet);
+
+    worksheet.CentreOnScreen();
+    resultsWindow.CentreOnScreen();
+    worksheet.show();
+    return application.exec();
+}

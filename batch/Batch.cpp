@@ -1,0 +1,279 @@
+#include "Batch.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+#include "BatchError.h"
+#include "CsvReader.h"
+#include "MetricsPapers.h"
+#include "NormalDistribution.h"
+#include "Output.h"
+#include "ReportText.h"
+#include "Windows1252.h"
+
+namespace {
+
+constexpr long ProgressInterval = 100000;
+
+const std::array<std::string_view, 8> ResultColumns = {
+    "scaled_score",          "true_score", "ci95_lower",
+    "ci95_upper",            "premorbid_estimate", "discrepancy",
+    "probability_one_tailed", "note",
+};
+
+bool SameColumnName(std::string_view cell, std::string_view name)
+{
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!cell.empty() && isBlank(cell.front()))
+        cell.remove_prefix(1);
+    while (!cell.empty() && isBlank(cell.back()))
+        cell.remove_suffix(1);
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::equal(cell.begin(), cell.end(), name.begin(), name.end(),
+                      [&](char a, char b) { return lower(a) == b; });
+}
+
+std::string Where(const CsvReader& input, long line)
+{
+    return input.Name() + ":" + std::to_string(line);
+}
+
+std::size_t FindColumn(const CsvReader& input, const CsvRecord& header, std::string_view name,
+                       std::string_view hint)
+{
+    std::optional<std::size_t> found;
+    for (std::size_t i = 0; i < header.FieldCount; ++i) {
+        if (!SameColumnName(header.Fields[i], name))
+            continue;
+        if (found)
+            throw BatchError(Where(input, header.Line) + ": two columns are named \"" +
+                             std::string(name) + "\"");
+        found = i;
+    }
+    if (!found)
+        throw BatchError(Where(input, header.Line) + ": no column named \"" + std::string(name) +
+                         "\"" + std::string(hint));
+    return *found;
+}
+
+// The worksheet's message on one line, in UTF-8.
+std::string NoteText(const std::string& warning)
+{
+    std::string note = Windows1252ToUtf8(warning);
+    std::replace(note.begin(), note.end(), '\r', ' ');
+    std::replace(note.begin(), note.end(), '\n', ' ');
+    return note;
+}
+
+void AppendCsvField(std::string& line, std::string_view field)
+{
+    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+        line += field;
+        return;
+    }
+    line += '"';
+    for (char c : field) {
+        if (c == '"')
+            line += '"';
+        line += c;
+    }
+    line += '"';
+}
+
+// Shortest text that reads back to the same value.
+template <typename Number>
+void AppendNumber(std::string& line, Number value)
+{
+    char digits[64];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    line.append(digits, error == std::errc() ? end : digits);
+}
+
+class CsvResultWriter {
+public:
+    CsvResultWriter(Output& output, bool nartOption) : output(output), nartOption(nartOption) {}
+
+    void WriteHeader(const CsvRecord& header)
+    {
+        line.clear();
+        for (std::size_t i = 0; i < header.FieldCount; ++i) {
+            AppendCsvField(line, header.Fields[i]);
+            line += ',';
+        }
+        for (std::string_view column : ResultColumns) {
+            line += column;
+            line += column == ResultColumns.back() ? "\r\n" : ",";
+        }
+        output.Write(line);
+    }
+
+    void WriteRow(const CsvRecord& record, const ScoredRow& row)
+    {
+        line.clear();
+        for (std::size_t i = 0; i < record.FieldCount; ++i) {
+            AppendCsvField(line, record.Fields[i]);
+            line += ',';
+        }
+        if (row.InputError) {
+            line += ",,,,,,,";
+            AppendCsvField(line, NoteText(row.Warning));
+        } else {
+            const ScoreResults& results = row.Results;
+            for (double value : {results.ScaledScore, results.TrueScore, results.LowerLimit,
+                                 results.UpperLimit}) {
+                AppendNumber(line, value);
+                line += ',';
+            }
+            if (nartOption) {
+                AppendNumber(line, results.PremorbidEstimate);
+                line += ',';
+                AppendNumber(line, results.Discrepancy);
+                line += ',';
+                AppendNumber(line, results.Probability);
+                line += ',';
+                if (results.TooManySteps)
+                    line += TooManyStepsWarning;
+            } else {
+                line += ",,,";
+            }
+        }
+        line += "\r\n";
+        output.Write(line);
+    }
+
+private:
+    Output& output;
+    bool nartOption;
+    std::string line;
+};
+
+// Streams the results text: each report is appended by the core routine to the last two
+// bytes written so far, which is all the append rule looks at, so the bytes are those of
+// the whole accumulated text without keeping it.
+class ReportWriter {
+public:
+    ReportWriter(Output& output, bool nartOption) : output(output)
+    {
+        inputs.CommentsCaption = CommentsCaption;
+        for (std::size_t k = 0; k < inputs.Rows.size(); ++k)
+            inputs.Rows[k].Caption = InputCaptions[k];
+        inputs.Rows[0].Visible = true;
+        inputs.Rows[1].Visible = nartOption;
+    }
+
+    void WriteRow(const ScoredRow& row)
+    {
+        inputs.ResultsTextEmpty = tail.empty();
+        inputs.Rows[0].Text = row.RawText;
+        inputs.Rows[1].Text = row.NartText;
+        inputs.Results = row.Results;
+        text = tail;
+        AppendReportLines(text, BuildReportLines(inputs));
+        output.Write(std::string_view(text).substr(tail.size()));
+        tail = text.substr(text.size() - std::min<std::size_t>(2, text.size()));
+    }
+
+private:
+    Output& output;
+    ReportInputs inputs;
+    std::string text;
+    std::string tail;
+};
+
+}  // namespace
+
+void ScoreRow(const std::string& rawCell, const std::string& nartCell, bool nartOption,
+              ScoredRow& row)
+{
+    row.InputError = false;
+    row.Warning.clear();
+    row.RawText = Utf8ToWindows1252(rawCell);
+    row.NartText = nartOption ? Utf8ToWindows1252(nartCell) : std::string();
+
+    const auto refuse = [&](const std::string& warning) {
+        row.InputError = true;
+        row.Warning = warning;
+    };
+    const FieldReading raw = ReadNumericField(row.RawText, InputCaptions[0]);
+    if (raw.FieldError)
+        return refuse(raw.Warning);
+    if (const RangeCheck check = CheckRawScoreRange(InputCaptions[0], raw.Value); !check.Passed)
+        return refuse(check.Warning);
+
+    double nart = 0.0;
+    if (nartOption) {
+        const FieldReading reading = ReadNumericField(row.NartText, InputCaptions[1]);
+        if (reading.FieldError)
+            return refuse(reading.Warning);
+        if (const RangeCheck check = CheckNartScoreRange(InputCaptions[1], reading.Value); !check.Passed)
+            return refuse(check.Warning);
+        nart = reading.Value;
+    }
+    row.Results = ConvertScores(raw.Value, nart, nartOption);
+}
+
+int RunBatch(CsvReader& input, Output& output, const BatchOptions& options, std::FILE* diagnostics)
+{
+    CsvRecord header;
+    do {
+        if (!input.Next(header))
+            throw BatchError(input.Name() + ": no header row");
+    } while (header.FieldCount == 0);  // blank lines before the header
+
+    const std::size_t rawColumn = FindColumn(input, header, "raw", "");
+    std::optional<std::size_t> nartColumn;
+    if (options.NartOption)
+        nartColumn = FindColumn(input, header, "nart", " (use --no-nart to score without it)");
+
+    const bool csv = options.Format == OutputFormat::Csv;
+    CsvResultWriter csvWriter(output, options.NartOption);
+    ReportWriter reportWriter(output, options.NartOption);
+    if (csv)
+        csvWriter.WriteHeader(header);
+
+    static const std::string NoCell;
+    CsvRecord record;
+    ScoredRow row;
+    long rows = 0;
+    long inputErrors = 0;
+    while (input.Next(record)) {
+        if (record.FieldCount == 0) {
+            // A blank line is a row with one empty cell when there is one column; with
+            // more columns it cannot be a row and is skipped.
+            if (header.FieldCount != 1)
+                continue;
+            record.Fields.resize(std::max<std::size_t>(record.Fields.size(), 1));
+            record.Fields[0].clear();
+            record.FieldCount = 1;
+        }
+        if (record.FieldCount != header.FieldCount) {
+            throw BatchError(Where(input, record.Line) + ": " + std::to_string(record.FieldCount) +
+                             " cells where the header has " + std::to_string(header.FieldCount));
+        }
+
+        ScoreRow(record.Fields[rawColumn], nartColumn ? record.Fields[*nartColumn] : NoCell,
+                 options.NartOption, row);
+        if (row.InputError) {
+            ++inputErrors;
+            std::fprintf(diagnostics, "%s: %s\n", Where(input, record.Line).c_str(),
+                         NoteText(row.Warning).c_str());
+        } else if (!csv && row.Results.TooManySteps) {
+            std::fprintf(diagnostics, "%s: %s\n", Where(input, record.Line).c_str(),
+                         TooManyStepsWarning);
+        }
+
+        if (csv)
+            csvWriter.WriteRow(record, row);
+        else if (!row.InputError)
+            reportWriter.WriteRow(row);
+
+        if (options.ShowProgress && ++rows % ProgressInterval == 0)
+            std::fprintf(diagnostics, "\rpelk-batch: %ld rows", rows);
+    }
+    if (options.ShowProgress && rows >= ProgressInterval)
+        std::fprintf(diagnostics, "\rpelk-batch: %ld rows\n", rows);
+    return inputErrors == 0 ? 0 : 1;
+}

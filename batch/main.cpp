@@ -1,0 +1,68 @@
+// pelk-batch: scores a whole sample from a CSV file with the worksheet's own routines.
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+
+#include "Batch.h"
+#include "BatchError.h"
+#include "CsvReader.h"
+#include "Output.h"
+
+int main(int argc, char** argv)
+{
+    CLI::App app{"Scores the PELK raw scores (and NART error scores) of a CSV file, one row per "
+                 "person, exactly as the worksheet does.",
+                 "pelk-batch"};
+    bool noNart = false;
+    std::string format = "csv";
+    std::string outputPath;
+    std::string inputPath;
+    app.add_flag("--no-nart", noNart, "Scaled and true scores only; no \"nart\" column is needed");
+    app.add_option("--format", format, "csv (the input columns and the results) or report "
+                                       "(the worksheet's results text)")
+        ->check(CLI::IsMember({"csv", "report"}));
+    app.add_option("-o,--output", outputPath, "Output file, replaced only when complete "
+                                              "(default: standard output)");
+    app.add_option("INPUT", inputPath, "CSV file with a header row (default: standard input)");
+    app.set_version_flag("--version", "pelk-batch " PELK_VERSION);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        const int status = app.exit(error);
+        return status == 0 ? 0 : 2;
+    }
+
+    try {
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(nullptr, std::fclose);
+        std::FILE* input = stdin;
+        std::string inputName = "<stdin>";
+        if (!inputPath.empty() && inputPath != "-") {
+            file.reset(std::fopen(inputPath.c_str(), "rb"));
+            if (!file)
+                throw BatchError(inputPath + ": cannot open: " + std::strerror(errno));
+            input = file.get();
+            inputName = inputPath;
+        }
+        CsvReader reader(input, inputName);
+        std::unique_ptr<Output> output =
+            outputPath.empty() ? std::make_unique<Output>() : std::make_unique<Output>(outputPath);
+
+        BatchOptions options;
+        options.NartOption = !noNart;
+        options.Format = format == "report" ? OutputFormat::Report : OutputFormat::Csv;
+        options.ShowProgress = isatty(STDERR_FILENO) != 0;
+        const int status = RunBatch(reader, *output, options, stderr);
+        output->Commit();
+        return status;
+    } catch (const BatchError& error) {
+        std::fprintf(stderr, "pelk-batch: %s\n", error.what());
+        return 2;
+    }
+}

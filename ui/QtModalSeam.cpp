@@ -1,0 +1,116 @@
+#include "QtModalSeam.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include "IoError.h"
+
+namespace {
+
+// Message texts break their lines with carriage returns; a label needs line feeds.
+QString ForDisplay(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+}  // namespace
+
+void QtModalSeam::ShowWarning(QWidget* parent, const QString& text)
+{
+    QMessageBox::warning(parent, QStringLiteral("Warning"), ForDisplay(text), QMessageBox::Ok);
+}
+
+void QtModalSeam::ShowError(QWidget* parent, const QString& text)
+{
+    QMessageBox::critical(parent, QStringLiteral("Error"), ForDisplay(text), QMessageBox::Ok);
+}
+
+bool QtModalSeam::AskYesNo(QWidget* parent, const QString& text)
+{
+    return QMessageBox::question(parent, QStringLiteral("Confirm"), ForDisplay(text),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+void QtModalSeam::Beep()
+{
+    QApplication::beep();
+}
+
+std::optional<QString> QtModalSeam::ChooseSaveFile(QWidget* parent, const QString& proposedPath)
+{
+    // No default suffix: a name typed without an extension is used as typed. The dialog
+    // asks before an existing file is replaced.
+    QFileDialog dialog(parent, QStringLiteral("Save As"), proposedPath, QStringLiteral("*.txt"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.selectFile(proposedPath);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+QStringList PrintedLines(const QString& text)
+{
+    QString normalised = text;
+    normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QStringList lines = (normalised + QLatin1Char('\n')).split(QLatin1Char('\n'));
+    lines.removeLast();  // the empty piece after the final line end
+    return lines;
+}
+
+void QtModalSeam::PrintText(const QString& text)
+{
+    const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
+    if (printerInfo.isNull())
+        throw IoError("Printing failed: no default printer is set up on this computer.");
+
+    QPrinter printer(printerInfo, QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("PELK results"));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw IoError("Printing failed: the print job could not be started on the printer \"" +
+                      printerInfo.printerName().toStdString() + "\".");
+
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSize(8);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+
+    const QFontMetricsF metrics(font, &printer);
+    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const qreal lineHeight = metrics.lineSpacing();
+    const qreal characterWidth = metrics.horizontalAdvance(QLatin1Char('M'));
+    // A line wider than the page goes on in the next line, so that nothing is cut off.
+    const int charactersPerLine = std::max(1, static_cast<int>(page.width() / characterWidth));
+
+    qreal y = metrics.ascent();
+    for (const QString& line : PrintedLines(text)) {
+        int start = 0;
+        do {
+            if (y - metrics.ascent() + lineHeight > page.height()) {
+                if (!printer.newPage())
+                    throw IoError("Printing failed: the printer did not accept a new page.");
+                y = metrics.ascent();
+            }
+            painter.drawText(QPointF(0, y), line.mid(start, charactersPerLine));
+            y += lineHeight;
+            start += charactersPerLine;
+        } while (start < line.size());
+    }
+    if (!painter.end())
+        throw IoError("Printing failed: the print job could not be completed.");
+}
+
+void QtModalSeam::EndProgram()
+{
+    QApplication::quit();
+}

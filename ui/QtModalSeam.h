@@ -1,0 +1,19 @@
+#pragma once
+
+#include "ModalSeam.h"
+
+// The real message boxes, save dialog and printer.
+class QtModalSeam : public ModalSeam {
+public:
+    void ShowWarning(QWidget* parent, const QString& text) override;
+    void ShowError(QWidget* parent, const QString& text) override;
+    bool AskYesNo(QWidget* parent, const QString& text) override;
+    void Beep() override;
+    std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& proposedPath) override;
+    void PrintText(const QString& text) override;
+    void EndProgram() override;
+};
+
+// Splits a text into the lines a printer stream receives when the text is written and
+// followed by one line end: CR LF (or a lone LF) ends a line.
+QStringList PrintedLines(const QString& text);

@@ -1,0 +1,427 @@
+#include "TemplateForm.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include "HandlerGuard.h"
+#include "MetricsPapers.h"
+#include "NormalDistribution.h"
+#include "ModalSeam.h"
+#include "ReportText.h"
+#include "TemplateResults.h"
+#include "TextConversion.h"
+
+namespace {
+
+// The layout is given in pixels at 96 dpi; Qt scales device-independent pixels on
+// high-density screens.
+void Place(QWidget* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(left, top, width, height);
+}
+
+QFont WindowFont(bool bold = false)
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(13);
+    font.setBold(bold);
+    return font;
+}
+
+QFont CourierFont(int pixelSize)
+{
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+QFrame* MakePanel(QWidget* parent, const char* name, QFrame::Shadow shadow)
+{
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->setFrameStyle(QFrame::Panel | shadow);
+    panel->setLineWidth(1);
+    return panel;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setFont(WindowFont(true));
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+constexpr int NotesHeight = 25;
+constexpr int GrownNotesHeight = 70;
+
+}  // namespace
+
+TfrmTemplate::TfrmTemplate(ModalSeam& seam, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      seam(seam)
+{
+    setObjectName(QStringLiteral("frmTemplate"));
+    BuildControls();
+    FormCreate();
+}
+
+void TfrmTemplate::BuildControls()
+{
+    setFixedSize(792, 573);
+    setFont(WindowFont());
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+
+    DescripFld = new QPlainTextEdit(this);
+    DescripFld->setObjectName(QStringLiteral("DescripFld"));
+    Place(DescripFld, 12, 7, 768, 94);
+    DescripFld->setReadOnly(true);
+    DescripFld->setFocusPolicy(Qt::NoFocus);
+    DescripFld->setFont(WindowFont());
+    DescripFld->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    DescripFld->setBackgroundRole(QPalette::Button);
+    {
+        QPalette palette = DescripFld->palette();
+        palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+        DescripFld->setPalette(palette);
+    }
+    DescripFld->setAccessibleName(QStringLiteral("Description"));
+    connect(DescripFld, &QPlainTextEdit::textChanged, this, &TfrmTemplate::DescripFldChange);
+
+    Panel3 = MakePanel(this, "Panel3", QFrame::Raised);
+    Place(Panel3, 12, 106, 768, 33);
+    lblComments = new QLabel(Panel3);
+    lblComments->setObjectName(QStringLiteral("lblComments"));
+    lblComments->setFont(WindowFont(true));
+    Place(lblComments, 6, 8, 89, 16);
+
+    Panel1 = MakePanel(this, "Panel1", QFrame::Raised);
+    Place(Panel1, 12, 143, 768, 346);
+
+    Options = new QGroupBox(QStringLiteral("Options..."), Panel1);
+    Options->setObjectName(QStringLiteral("Options"));
+    Place(Options, 72, 8, 657, 73);
+    RadioButton1 = new QRadioButton(QStringLiteral("Calculate PELK scaled scores and confidence limits"), Options);
+    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+    Place(RadioButton1, 32, 24, 433, 17);
+    RadioButton2 = new QRadioButton(
+        QStringLiteral("As above,  PLUS compare NART estimated premorbid scores with obtained scores"), Options);
+    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+    Place(RadioButton2, 32, 48, 577, 17);
+    RadioButton2->setChecked(true);
+    connect(RadioButton1, &QRadioButton::clicked, this, &TfrmTemplate::RadioButton1Click);
+    connect(RadioButton2, &QRadioButton::clicked, this, &TfrmTemplate::RadioButton2Click);
+
+    for (int k = 0; k < 8; ++k) {
+        auto* label = new QLabel(Panel1);
+        label->setObjectName(QStringLiteral("Label%1").arg(k + 1));
+        Place(label, 106, 100 + 40 * k, 495, 16);
+        labels[k] = label;
+
+        auto* input = new QLineEdit(Panel1);
+        input->setObjectName(k == 7 ? QStringLiteral("txtinput8") : QStringLiteral("txtInput%1").arg(k + 1));
+        input->setFont(WindowFont(true));
+        Place(input, 608, 96 + 40 * k, 56, 24);
+        input->installEventFilter(this);
+        label->setBuddy(input);
+        inputs[k] = input;
+    }
+
+    // Created after the notes bar and the input panel so that it lies above both.
+    memoComments = new QPlainTextEdit(this);
+    memoComments->setObjectName(QStringLiteral("memoComments"));
+    Place(memoComments, 112, 110, 666, NotesHeight);
+    memoComments->setFont(CourierFont(12));
+    memoComments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memoComments->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memoComments->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memoComments->setTabChangesFocus(true);
+    memoComments->installEventFilter(this);
+    memoComments->setAccessibleName(QStringLiteral("User's Notes:"));
+
+    pan1 = MakePanel(this, "pan1", QFrame::Sunken);
+    Place(pan1, 12, 500, 768, 49);
+    cmdCompute = MakeButton(this, "cmdCompute", QStringLiteral("Compute"));
+    Place(cmdCompute, 28, 506, 165, 37);
+    btnclearData = MakeButton(this, "btnclearData", QStringLiteral("Clear Data "));
+    Place(btnclearData, 220, 506, 161, 37);
+    ExitBtn = MakeButton(this, "ExitBtn", QStringLiteral("Exit"));
+    Place(ExitBtn, 603, 506, 161, 37);
+    connect(cmdCompute, &QPushButton::clicked, this, &TfrmTemplate::cmdComputeClick);
+    connect(btnclearData, &QPushButton::clicked, this, &TfrmTemplate::btnclearDataClick);
+    connect(ExitBtn, &QPushButton::clicked, this, &TfrmTemplate::ExitBtnClick);
+
+    QWidget* previous = inputs[0];
+    for (int k = 1; k < 8; ++k) {
+        setTabOrder(previous, inputs[k]);
+        previous = inputs[k];
+    }
+    setTabOrder(previous, RadioButton1);
+    setTabOrder(RadioButton1, RadioButton2);
+    setTabOrder(RadioButton2, memoComments);
+    setTabOrder(memoComments, cmdCompute);
+    setTabOrder(cmdCompute, btnclearData);
+    setTabOrder(btnclearData, ExitBtn);
+}
+
+void TfrmTemplate::FormCreate()
+{
+    memoComments->clear();
+    for (auto& row : matrixStore)
+        row.fill(0.0);
+    for (QLineEdit* input : inputs)
+        input->clear();
+    setWindowTitle(ToQString(ProgramTitle));
+    DescripFld->setPlainText(ToQString(DescriptionText));
+    for (int k = 0; k < 8; ++k) {
+        labels[k]->setText(ToQString(InputCaptions[k]));
+        inputs[k]->setAccessibleName(ToQString(InputCaptions[k]));
+    }
+    lblComments->setText(ToQString(CommentsCaption));
+    settings = WorksheetSettings{};
+    LoadPreviousData();
+}
+
+void TfrmTemplate::SetResultsWindow(TfrmTemplateResults* window)
+{
+    resultsWindow = window;
+}
+
+void TfrmTemplate::LoadPreviousData()
+{
+    // The previous-data file is not read yet; only the row visibility rule runs.
+    for (int k = 0; k < 8; ++k) {
+        const bool visible = k + 1 <= settings.InputCount;
+        labels[k]->setVisible(visible);
+        inputs[k]->setVisible(visible);
+    }
+}
+
+void TfrmTemplate::SaveCurrentData()
+{
+    // Storing the field texts in the previous-data file is not built yet: nothing is written.
+}
+
+void TfrmTemplate::CentreOnScreen()
+{
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    QRect frame = frameGeometry();
+    frame.moveCenter(available.center());
+    move(frame.topLeft());
+}
+
+void TfrmTemplate::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfrmTemplate::FormShow()
+{
+    if (inputs[0]->text().isEmpty()) {
+        inputs[0]->setFocus();
+        return;
+    }
+    raise();
+    activateWindow();
+    const int k = settings.RestoreCount;
+    if (k >= 1 && k <= 7) {
+        QLineEdit* next = inputs[k];
+        (next->isVisibleTo(this) ? next : inputs[k - 1])->setFocus();
+    }
+}
+
+void TfrmTemplate::closeEvent(QCloseEvent* event)
+{
+    // The close box ends the program at once, without a question.
+    event->accept();
+    seam.EndProgram();
+}
+
+void TfrmTemplate::DescripFldChange()
+{
+    DescripFld->setVerticalScrollBarPolicy(DescripFld->toPlainText().size() > 550 ? Qt::ScrollBarAlwaysOn
+                                                                                   : Qt::ScrollBarAlwaysOff);
+}
+
+bool TfrmTemplate::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == memoComments) {
+        if (event->type() == QEvent::FocusIn)
+            memoCommentsEnter();
+        else if (event->type() == QEvent::FocusOut)
+            memoCommentsExit();
+        else if (event->type() == QEvent::KeyRelease)
+            memoCommentsKeyUp(static_cast<QKeyEvent*>(event)->key());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+int TfrmTemplate::DisplayedNotesLineCount() const
+{
+    return static_cast<int>(DisplayedNotesLines().size());
+}
+
+std::vector<std::string> TfrmTemplate::DisplayedNotesLines() const
+{
+    std::vector<std::string> lines;
+    QTextDocument* document = memoComments->document();
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        layout->blockBoundingRect(block);  // lays the block out if it is not yet
+        const QTextLayout* textLayout = block.layout();
+        const QString text = block.text();
+        if (!textLayout || textLayout->lineCount() == 0) {
+            lines.push_back(ToWindows1252(text));
+            continue;
+        }
+        for (int i = 0; i < textLayout->lineCount(); ++i) {
+            const QTextLine line = textLayout->lineAt(i);
+            lines.push_back(ToWindows1252(text.mid(line.textStart(), line.textLength())));
+        }
+    }
+    if (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    return lines;
+}
+
+void TfrmTemplate::memoCommentsEnter()
+{
+    if (DisplayedNotesLineCount() > 1)
+        memoComments->resize(memoComments->width(), GrownNotesHeight);
+}
+
+void TfrmTemplate::memoCommentsKeyUp(int key)
+{
+    if (DisplayedNotesLineCount() > 1 || key == Qt::Key_Return || key == Qt::Key_Enter)
+        memoComments->resize(memoComments->width(), GrownNotesHeight);
+}
+
+void TfrmTemplate::memoCommentsExit()
+{
+    memoComments->resize(memoComments->width(), NotesHeight);
+}
+
+void TfrmTemplate::RadioButton1Click()
+{
+    labels[1]->hide();
+    inputs[1]->hide();
+    inputs[0]->setFocus();
+}
+
+void TfrmTemplate::RadioButton2Click()
+{
+    labels[1]->show();
+    inputs[1]->show();
+    inputs[0]->setFocus();
+}
+
+void TfrmTemplate::btnclearDataClick()
+{
+    RunGuarded(seam, this, [this] {
+        for (QLineEdit* input : inputs)
+            input->clear();
+        memoComments->clear();
+        for (auto& row : matrixStore)
+            row.fill(0.0);
+        inputs[0]->setFocus();
+    });
+}
+
+void TfrmTemplate::ExitBtnClick()
+{
+    RunGuarded(seam, this, [this] {
+        if (seam.AskYesNo(this, QStringLiteral("Exit from program?")))
+            seam.EndProgram();
+    });
+}
+
+void TfrmTemplate::cmdComputeClick()
+{
+    RunGuarded(seam, this, [this] {
+        const std::string separator = LocaleDecimalSeparator();
+        double rawScore = 0.0;
+        double nartErrorScore = 0.0;
+
+        // Reads one field and checks its range; on failure shows the warning and puts the
+        // focus in the field once the box is closed.
+        auto readField = [&](int row, auto checkRange, double& value) {
+            const std::string caption = ToWindows1252(labels[row]->text());
+            const FieldReading reading = ReadNumericField(ToWindows1252(inputs[row]->text()), caption);
+            if (reading.FieldError) {
+                seam.ShowWarning(this, ToQString(reading.Warning));
+                inputs[row]->setFocus();
+                return false;
+            }
+            const RangeCheck check = checkRange(caption, reading.Value, separator);
+            if (!check.Passed) {
+                seam.ShowWarning(this, ToQString(check.Warning));
+                inputs[row]->setFocus();
+                return false;
+            }
+            value = reading.Value;
+            return true;
+        };
+
+        if (settings.InputCount >= 1 && !readField(0, CheckRawScoreRange, rawScore))
+            return;
+        const bool nartOption = RadioButton2->isChecked();
+        if (settings.InputCount >= 2 && nartOption && !readField(1, CheckNartScoreRange, nartErrorScore))
+            return;
+
+        SaveCurrentData();
+
+        const ScoreResults results = ConvertScores(rawScore, nartErrorScore, nartOption);
+        if (results.TooManySteps)
+            seam.ShowWarning(this, QString::fromLatin1(TooManyStepsWarning));
+
+        if (resultsWindow) {
+            resultsWindow->show();
+            hide();
+            resultsWindow->setWindowTitle(QStringLiteral("Results viewer: ") + ToQString(ProgramTitle));
+        }
+        AppendReport(results);
+    });
+}
+
+void TfrmTemplate::AppendReport(const ScoreResults& results)
+{
+    if (!resultsWindow)
+        return;
+    ReportInputs report;
+    report.ResultsTextEmpty = resultsWindow->ResultsTextEmpty();
+    report.CommentsCaption = ToWindows1252(lblComments->text());
+    report.NotesLines = DisplayedNotesLines();
+    for (int k = 0; k < 8; ++k) {
+        report.Rows[k].Caption = ToWindows1252(labels[k]->text());
+        report.Rows[k].Text = ToWindows1252(inputs[k]->text());
+        report.Rows[k].Visible = !inputs[k]->isHidden();  // the field's own visibility setting
+    }
+    report.Results = results;
+    report.DecimalSeparator = LocaleDecimalSeparator();
+    resultsWindow->AppendLines(BuildReportLines(report));
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <string>
+
+#include "ScoreConversion.h"
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class ModalSeam;
+class TfrmTemplateResults;
+
+// The settings the worksheet fixes while it is created.
+struct WorksheetSettings {
+    int InputCount = 2;    // input rows shown, counted from row 1
+    int RestoreCount = 0;  // values put back from the previous-data file at start
+    bool MatrixMode = false;
+    bool GridMode = false;
+    int GridColumns = 4;
+    int GridRows = 7;
+};
+
+// The worksheet: the program's main window.
+class TfrmTemplate : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TfrmTemplate(ModalSeam& seam, QWidget* parent = nullptr);
+
+    void SetResultsWindow(TfrmTemplateResults* resultsWindow);
+
+    void LoadPreviousData();
+    void SaveCurrentData();
+
+    // The notes as the memo displays them: each wrapped piece a line, an empty last line dropped.
+    std::vector<std::string> DisplayedNotesLines() const;
+
+    // Centres the window on its screen's available area; no window manager is relied on.
+    void CentreOnScreen();
+
+    const WorksheetSettings& Settings() const { return settings; }
+
+public slots:
+    void cmdComputeClick();
+    void btnclearDataClick();
+    void ExitBtnClick();
+    void RadioButton1Click();
+    void RadioButton2Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void DescripFldChange();
+    void memoCommentsEnter();
+    void memoCommentsKeyUp(int key);
+    void memoCommentsExit();
+    void AppendReport(const ScoreResults& results);
+    void BuildControls();
+    int DisplayedNotesLineCount() const;
+
+    ModalSeam& seam;
+    TfrmTemplateResults* resultsWindow = nullptr;
+    WorksheetSettings settings;
+    std::array<std::array<double, 20>, 20> matrixStore{};
+
+    QPlainTextEdit* DescripFld = nullptr;
+    QFrame* Panel3 = nullptr;
+    QLabel* lblComments = nullptr;
+    QPlainTextEdit* memoComments = nullptr;
+    QFrame* Panel1 = nullptr;
+    QGroupBox* Options = nullptr;
+    QRadioButton* RadioButton1 = nullptr;
+    QRadioButton* RadioButton2 = nullptr;
+    std::array<QLabel*, 8> labels{};
+    std::array<QLineEdit*, 8> inputs{};
+    QFrame* pan1 = nullptr;
+    QPushButton* cmdCompute = nullptr;
+    QPushButton* btnclearData = nullptr;
+    QPushButton* ExitBtn = nullptr;
+};

@@ -1,0 +1,251 @@
+#include "TemplateResults.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTextCursor>
+
+#include "HandlerGuard.h"
+#include "ModalSeam.h"
+#include "ReportText.h"
+#include "TextConversion.h"
+
+namespace {
+
+QFont ButtonFont()
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(13);
+    font.setBold(true);
+    return font;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, int left)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setFont(ButtonFont());
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setGeometry(left, 488, 161, 37);
+    return button;
+}
+
+// The memo keeps paragraph and line separators; the results text has CR LF for both.
+QString WithCrLf(QString text)
+{
+    text.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
+    text.replace(QChar::LineSeparator, QLatin1String("\r\n"));
+    return text;
+}
+
+}  // namespace
+
+TfrmTemplateResults::TfrmTemplateResults(ModalSeam& seam, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                              Qt::WindowTitleHint),
+      seam(seam)
+{
+    setObjectName(QStringLiteral("frmTemplateResults"));
+    setWindowTitle(QStringLiteral("Output"));
+    QFont windowFont = QApplication::font();
+    windowFont.setPixelSize(11);
+    setFont(windowFont);
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("clientArea"));
+    client->setFixedSize(792, 554);
+    client->setAutoFillBackground(true);
+    client->setBackgroundRole(QPalette::Button);
+    setCentralWidget(client);
+
+    Panel1 = new QFrame(client);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setGeometry(12, 2, 765, 468);
+
+    memoResults = new QPlainTextEdit(Panel1);
+    memoResults->setObjectName(QStringLiteral("memoResults"));
+    memoResults->setGeometry(8, 8, 749, 452);
+    QFont courier(QStringLiteral("Courier New"));
+    courier.setStyleHint(QFont::TypeWriter);
+    courier.setPixelSize(12);
+    memoResults->setFont(courier);
+    memoResults->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memoResults->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memoResults->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memoResults->setTabChangesFocus(true);
+    memoResults->setAccessibleName(QStringLiteral("Results"));
+    {
+        // The selection stays visible while the memo does not have the focus.
+        QPalette palette = memoResults->palette();
+        palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
+        palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                         palette.color(QPalette::Active, QPalette::HighlightedText));
+        palette.setColor(QPalette::Text, Qt::black);
+        memoResults->setPalette(palette);
+    }
+
+    Panel2 = new QFrame(client);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel2->setGeometry(12, 482, 765, 49);
+
+    cmdSaveOutput = MakeButton(client, "cmdSaveOutput", QStringLiteral("Save Output"), 28);
+    cmdClearResults = MakeButton(client, "cmdClearResults", QStringLiteral("Clear Results"), 220);
+    cmdReturn = MakeButton(client, "cmdReturn", QStringLiteral("Return to Worksheet"), 411);
+    cmdExit = MakeButton(client, "cmdExit", QStringLiteral("Exit"), 603);
+    connect(cmdSaveOutput, &QPushButton::clicked, this, &TfrmTemplateResults::cmdSaveOutputClick);
+    connect(cmdClearResults, &QPushButton::clicked, this, &TfrmTemplateResults::cmdClearResultsClick);
+    connect(cmdReturn, &QPushButton::clicked, this, &TfrmTemplateResults::cmdReturnClick);
+    connect(cmdExit, &QPushButton::clicked, this, &TfrmTemplateResults::cmdExitClick);
+
+    setTabOrder(memoResults, cmdSaveOutput);
+    setTabOrder(cmdSaveOutput, cmdClearResults);
+    setTabOrder(cmdClearResults, cmdReturn);
+    setTabOrder(cmdReturn, cmdExit);
+
+    File1 = menuBar()->addMenu(QStringLiteral("Printer options..."));
+    File1->setObjectName(QStringLiteral("File1"));
+    mnuPrint = File1->addAction(QStringLiteral("Print All"));
+    mnuPrint->setObjectName(QStringLiteral("mnuPrint"));
+    mnuPrintSelection = File1->addAction(QStringLiteral("Print Selection"));
+    mnuPrintSelection->setObjectName(QStringLiteral("mnuPrintSelection"));
+    connect(mnuPrint, &QAction::triggered, this, &TfrmTemplateResults::mnuPrintClick);
+    connect(mnuPrintSelection, &QAction::triggered, this, &TfrmTemplateResults::mnuPrintSelectionClick);
+
+    setFixedSize(sizeHint());
+    FormCreate();
+}
+
+void TfrmTemplateResults::FormCreate()
+{
+    memoResults->clear();
+}
+
+void TfrmTemplateResults::SetWorksheet(QWidget* window)
+{
+    worksheet = window;
+}
+
+void TfrmTemplateResults::CentreOnScreen()
+{
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+void TfrmTemplateResults::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (!shownBefore) {
+        shownBefore = true;
+        cmdReturn->setFocus();
+    }
+    FormShow();
+}
+
+void TfrmTemplateResults::FormShow()
+{
+    raise();
+    activateWindow();
+}
+
+std::string TfrmTemplateResults::ResultsText() const
+{
+    return ToWindows1252(WithCrLf(memoResults->document()->toRawText()));
+}
+
+bool TfrmTemplateResults::ResultsTextEmpty() const
+{
+    return memoResults->document()->isEmpty();
+}
+
+void TfrmTemplateResults::AppendLines(const std::vector<std::string>& lines)
+{
+    // The appending rule works on the text's bytes; only what it adds goes into the memo,
+    // so the user's selection and the earlier text stay as they are.
+    const std::string before = ResultsText();
+    std::string after = before;
+    AppendReportLines(after, lines);
+    QString added = ToQString(after.substr(before.size()));
+    added.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QTextCursor cursor(memoResults->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(added);
+}
+
+void TfrmTemplateResults::cmdSaveOutputClick()
+{
+    RunGuarded(seam, this, [this] {
+        const std::optional<QString> path = seam.ChooseSaveFile(this, proposedSavePath);
+        if (!path)
+            return;
+        proposedSavePath = *path;
+        const std::string bytes = ResultsText();
+        // Written to a temporary file and renamed into place, so that a failure never
+        // leaves a half-written file where a good one was.
+        QSaveFile file(*path);
+        if (!file.open(QIODevice::WriteOnly))
+            throw IoError("Cannot create the file " + path->toStdString() + ": " + file.errorString().toStdString());
+        if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
+            !file.commit())
+            throw IoError("Cannot write the file " + path->toStdString() + ": " + file.errorString().toStdString());
+    });
+}
+
+void TfrmTemplateResults::cmdClearResultsClick()
+{
+    memoResults->clear();
+}
+
+void TfrmTemplateResults::cmdReturnClick()
+{
+    hide();
+    if (worksheet)
+        worksheet->show();
+}
+
+void TfrmTemplateResults::cmdExitClick()
+{
+    RunGuarded(seam, this, [this] {
+        if (seam.AskYesNo(this, QStringLiteral("Exit from program?")))
+            seam.EndProgram();
+    });
+}
+
+void TfrmTemplateResults::PrintLines(const QString& text)
+{
+    seam.PrintText(text);
+}
+
+void TfrmTemplateResults::mnuPrintClick()
+{
+    RunGuarded(seam, this, [this] { PrintLines(ToQString(ResultsText())); });
+}
+
+void TfrmTemplateResults::mnuPrintSelectionClick()
+{
+    RunGuarded(seam, this, [this] {
+        const QTextCursor cursor = memoResults->textCursor();
+        if (!cursor.hasSelection()) {
+            seam.ShowWarning(this, QStringLiteral("You have not selected any text."));
+            return;
+        }
+        PrintLines(WithCrLf(cursor.selectedText()));
+    });
+}

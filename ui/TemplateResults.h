@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QMainWindow>
+#include <string>
+#include <vector>
+
+class QAction;
+class QFrame;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class ModalSeam;
+
+// The results window: shows, saves, prints and clears the accumulated reports.
+class TfrmTemplateResults : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TfrmTemplateResults(ModalSeam& seam, QWidget* parent = nullptr);
+
+    void SetWorksheet(QWidget* worksheet);
+
+    // The results text: CR LF between lines, Windows-1252 bytes.
+    std::string ResultsText() const;
+    bool ResultsTextEmpty() const;
+    // Appends lines one by one by the results text's appending rule.
+    void AppendLines(const std::vector<std::string>& lines);
+
+    void CentreOnScreen();
+
+public slots:
+    void cmdSaveOutputClick();
+    void cmdClearResultsClick();
+    void cmdReturnClick();
+    void cmdExitClick();
+    void mnuPrintClick();
+    void mnuPrintSelectionClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void PrintLines(const QString& text);
+
+    ModalSeam& seam;
+    QWidget* worksheet = nullptr;
+    QString proposedSavePath = QStringLiteral("results.txt");
+    bool shownBefore = false;
+
+    QFrame* Panel1 = nullptr;
+    QPlainTextEdit* memoResults = nullptr;
+    QFrame* Panel2 = nullptr;
+    QPushButton* cmdSaveOutput = nullptr;
+    QPushButton* cmdClearResults = nullptr;
+    QPushButton* cmdReturn = nullptr;
+    QPushButton* cmdExit = nullptr;
+    QMenu* File1 = nullptr;
+    QAction* mnuPrint = nullptr;
+    QAction* mnuPrintSelection = nullptr;
+};

@@ -1,0 +1,20 @@
+#include "TextConversion.h"
+
+#include <QLocale>
+
+#include "Windows1252.h"
+
+QString ToQString(const std::string& windows1252)
+{
+    return QString::fromStdString(Windows1252ToUtf8(windows1252));
+}
+
+std::string ToWindows1252(const QString& text)
+{
+    return Utf8ToWindows1252(text.toStdString());
+}
+
+std::string LocaleDecimalSeparator()
+{
+    return ToWindows1252(QLocale::system().decimalPoint());
+}

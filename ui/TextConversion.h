@@ -1,0 +1,12 @@
+#pragma once
+
+// The windows hold QStrings; the program's texts and files are Windows-1252 bytes.
+
+#include <QString>
+#include <string>
+
+QString ToQString(const std::string& windows1252);
+std::string ToWindows1252(const QString& text);
+
+// The user's decimal separator in the program's code page.
+std::string LocaleDecimalSeparator();
