@@ -115,16 +115,16 @@ INSTANTIATE_TEST_SUITE_P(Tokens, NumberForms,
                                          NumberCase{"+3", 3.0}, NumberCase{"025", 25.0},
                                          NumberCase{"7.50", 7.5}, NumberCase{"2.5e+1", 25.0}));
 
-class NotANumber : public testing::TestWithParam<std::string> {};
+class UnreadableToken : public testing::TestWithParam<std::string> {};
 
-TEST_P(NotANumber, ThrowsTheFileError)
+TEST_P(UnreadableToken, ThrowsTheFileError)
 {
     RealNumberReader reader("12 " + GetParam() + " 3", DataFileName);
     EXPECT_EQ(reader.ReadReal(), 12.0);
     EXPECT_THROW(reader.ReadReal(), IoError) << GetParam();
 }
 
-INSTANTIATE_TEST_SUITE_P(Tokens, NotANumber,
+INSTANTIATE_TEST_SUITE_P(Tokens, UnreadableToken,
                          testing::Values("abc", "1.2.3", "1e", "-", ".", "1,5", "1e999",
                                          "--3"));
 
