@@ -28,19 +28,38 @@ const std::string MaximumLengthWarning = "Maximum length of input is 6 character
 
 std::string FormatFixed(Extended value, int width, int decimals, const std::string& decimalSeparator)
 {
-    // std::to_chars rounds the exact binary value to nearest, as printf does, and never
-    // looks at the C locale (Qt sets LC_NUMERIC from the environment).
-    char buffer[128];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::fixed, decimals);
-    std::string digits = error == std::errc() ? std::string(buffer, end) : std::string("nan");
-    std::string text;
-    for (char c : digits) {
-        if (c == '.')
-            text += decimalSeparator;
+    if (!std::isfinite(value))
+        return std::isnan(value) ? "NAN" : (value < 0 ? "-INF" : "INF");
+
+    // The value's decimal expansion, long enough to be exact wherever a tie can occur
+    // (std::to_chars never looks at the C locale, which Qt sets from the environment).
+    char buffer[512];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                      std::chars_format::fixed, decimals + 120);
+    std::string digits(buffer, result.ptr);
+    const std::size_t point = digits.find('.');
+    std::string integerDigits = digits.substr(0, point);
+    std::string fraction = digits.substr(point + 1);
+    std::string kept = integerDigits + fraction.substr(0, static_cast<std::size_t>(decimals));
+
+    // Round half away from zero on the exact value, as a report reader expects: 0.25
+    // prints as 0.3 at one decimal, 2.5 as 3 with none.
+    if (fraction[static_cast<std::size_t>(decimals)] >= '5') {
+        std::size_t i = kept.size();
+        while (i > 0 && kept[i - 1] == '9') {
+            kept[i - 1] = '0';
+            --i;
+        }
+        if (i == 0)
+            kept.insert(0, "1");
         else
-            text += c;
+            ++kept[i - 1];
     }
+    const std::size_t integerLength = kept.size() - static_cast<std::size_t>(decimals);
+    std::string text = std::signbit(value) ? "-" : "";
+    text += kept.substr(0, integerLength);
+    if (decimals > 0)
+        text += decimalSeparator + kept.substr(integerLength);
     if (static_cast<int>(text.size()) < width)
         text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
     return text;

@@ -57,7 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"30.1", "0", "14", "13", "11", "15", "30.1", "0.0", "0.500", 20, true},
         // Only extended precision at the named steps gives these two rows.
         ConversionCase{"25", "25", "11", "11", " 9", "13", "22.1", "-2.9", "0.233", 5, false},
-        ConversionCase{"13.1", "13", " 4", " 5", " 3", " 7", "26.0", "12.9", "0.001", 6, false}));
+        ConversionCase{"13.1", "13", " 4", " 5", " 3", " 7", "26.0", "12.9", "0.001", 6, false},
+        // The discrepancy is exactly -0.25 here: it rounds away from zero.
+        ConversionCase{"22.4", "25", "10", "10", " 8", "12", "22.1", "-0.3", "0.475", 3, false}));
 
 TEST(ScoreConversion, ExactValuesOfTheExtremes)
 {
