@@ -28,12 +28,12 @@ BENCHMARK(BM_ConvertScoresWorstCase)->Unit(benchmark::kMillisecond);
 void BM_NormalDensityFloor(benchmark::State& state)
 {
     for (auto _ : state) {
+        // With z = 0 every point of the worst case is 0; reading it through a volatile keeps
+        // each call in the loop.
+        volatile double point = 0.0;
         double sum = 0.0;
-        double x = 0.0;
-        for (int i = 0; i < 524289; ++i) {
-            sum += NormalDensity(x);
-            x += 1e-12;
-        }
+        for (int i = 0; i < 524289; ++i)
+            sum += NormalDensity(point);
         benchmark::DoNotOptimize(sum);
     }
 }

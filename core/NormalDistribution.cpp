@@ -4,11 +4,6 @@
 
 const char* const TooManyStepsWarning = "Too many steps";
 
-double NormalDensity(double x)
-{
-    return static_cast<double>(std::exp((-0.5L * x) * x) * 0.39894228L);
-}
-
 double NormalIntegrator::TrapezoidStage(int n, double lower, double upper)
 {
     if (n == 1) {
@@ -23,9 +18,12 @@ double NormalIntegrator::TrapezoidStage(int n, double lower, double upper)
     const double step = static_cast<double>((static_cast<Extended>(upper) - lower) / count);
     double x = static_cast<double>(0.5L * step + lower);
     double sum = 0.0;
-    for (int i = 0; i < StagePointCount; ++i) {
-        sum = static_cast<double>(static_cast<Extended>(NormalDensity(x)) + sum);
+    const int points = StagePointCount;
+    for (int i = 0; i < points; ++i) {
+        // The next point is formed before the density call so that the two overlap.
+        const double point = x;
         x = static_cast<double>(static_cast<Extended>(x) + step);
+        sum = static_cast<double>(static_cast<Extended>(NormalDensity(point)) + sum);
     }
     StageEstimate = static_cast<double>(
         ((static_cast<Extended>(upper) - lower) * (static_cast<Extended>(sum) / count) + StageEstimate) *
