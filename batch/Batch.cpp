@@ -98,7 +98,7 @@ public:
 
     void WriteHeader(const CsvRecord& header)
     {
-        line.clear();
+        std::string& line = output.Pending();
         for (std::size_t i = 0; i < header.FieldCount; ++i) {
             AppendCsvField(line, header.Fields[i]);
             line += ',';
@@ -107,12 +107,12 @@ public:
             line += column;
             line += column == ResultColumns.back() ? "\r\n" : ",";
         }
-        output.Write(line);
+        output.Wrote();
     }
 
     void WriteRow(const CsvRecord& record, const ScoredRow& row)
     {
-        line.clear();
+        std::string& line = output.Pending();
         for (std::size_t i = 0; i < record.FieldCount; ++i) {
             AppendCsvField(line, record.Fields[i]);
             line += ',';
@@ -141,13 +141,12 @@ public:
             }
         }
         line += "\r\n";
-        output.Write(line);
+        output.Wrote();
     }
 
 private:
     Output& output;
     bool nartOption;
-    std::string line;
 };
 
 // Streams the results text: each report is appended by the core routine to the last two
@@ -239,6 +238,7 @@ int RunBatch(CsvReader& input, Output& output, const BatchOptions& options, std:
     ScoredRow row;
     long rows = 0;
     long inputErrors = 0;
+    bool progressOnScreen = false;
     while (input.Next(record)) {
         if (record.FieldCount == 0) {
             // A blank line is a row with one empty cell when there is one column; with
@@ -256,13 +256,17 @@ int RunBatch(CsvReader& input, Output& output, const BatchOptions& options, std:
 
         ScoreRow(record.Fields[rawColumn], nartColumn ? record.Fields[*nartColumn] : NoCell,
                  options.NartOption, row);
+        const auto report = [&](const std::string& message) {
+            // Below the progress line rather than on it.
+            std::fprintf(diagnostics, "%s%s: %s\n", progressOnScreen ? "\n" : "",
+                         Where(input, record.Line).c_str(), message.c_str());
+            progressOnScreen = false;
+        };
         if (row.InputError) {
             ++inputErrors;
-            std::fprintf(diagnostics, "%s: %s\n", Where(input, record.Line).c_str(),
-                         NoteText(row.Warning).c_str());
+            report(NoteText(row.Warning));
         } else if (!csv && row.Results.TooManySteps) {
-            std::fprintf(diagnostics, "%s: %s\n", Where(input, record.Line).c_str(),
-                         TooManyStepsWarning);
+            report(TooManyStepsWarning);
         }
 
         if (csv)
@@ -270,10 +274,13 @@ int RunBatch(CsvReader& input, Output& output, const BatchOptions& options, std:
         else if (!row.InputError)
             reportWriter.WriteRow(row);
 
-        if (options.ShowProgress && ++rows % ProgressInterval == 0)
+        if (options.ShowProgress && ++rows % ProgressInterval == 0) {
             std::fprintf(diagnostics, "\rpelk-batch: %ld rows", rows);
+            std::fflush(diagnostics);
+            progressOnScreen = true;
+        }
     }
-    if (options.ShowProgress && rows >= ProgressInterval)
+    if (progressOnScreen)
         std::fprintf(diagnostics, "\rpelk-batch: %ld rows\n", rows);
     return inputErrors == 0 ? 0 : 1;
 }

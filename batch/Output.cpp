@@ -67,6 +67,11 @@ void Output::Fail(const std::string& what) const
 void Output::Write(std::string_view bytes)
 {
     pending.append(bytes);
+    Wrote();
+}
+
+void Output::Wrote()
+{
     if (pending.size() >= FlushSize)
         Flush();
 }

@@ -17,6 +17,9 @@ public:
     Output& operator=(const Output&) = delete;
 
     void Write(std::string_view bytes);
+    // For writing in place: append to Pending(), then call Wrote().
+    std::string& Pending() { return pending; }
+    void Wrote();
     void Commit();  // throws BatchError
 
 private:

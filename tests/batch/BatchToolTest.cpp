@@ -1,0 +1,264 @@
+// pelk-batch run as a user runs it: the real executable on CSV files.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "MetricsPapers.h"
+#include "ReportText.h"
+#include "ScoreConversion.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path Fixtures = FIXTURES_DIR;
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& content)
+{
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+// A fresh folder per test, removed afterwards.
+class TempFolder {
+public:
+    TempFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "pelk-batch-test-XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~TempFolder() { fs::remove_all(path); }
+    fs::path path;
+};
+
+struct ToolRun {
+    int ExitCode = -1;
+    std::string Out;
+    std::string Err;
+};
+
+ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& standardInput = "/dev/null")
+{
+    TempFolder folder;
+    const fs::path out = folder.path / "stdout";
+    const fs::path err = folder.path / "stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, standardInput.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> argv{const_cast<char*>(PELK_BATCH_PATH)};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    ToolRun run;
+    pid_t child = 0;
+    if (posix_spawn(&child, PELK_BATCH_PATH, &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.Out = ReadFile(out);
+    run.Err = ReadFile(err);
+    return run;
+}
+
+struct FixtureCase {
+    std::string Name;
+    std::vector<std::string> Options;
+    std::string Input;     // a file in the fixtures folder, given as the INPUT argument
+    std::string Expected;  // the file holding the expected standard output; empty: not checked
+    int ExitCode;
+    std::string ErrorText;  // expected on stderr; empty: stderr must be empty
+};
+
+std::ostream& operator<<(std::ostream& out, const FixtureCase& c) { return out << c.Name; }
+
+class FixtureTest : public testing::TestWithParam<FixtureCase> {};
+
+TEST_P(FixtureTest, GivesExpectedOutputAndStatus)
+{
+    const FixtureCase& c = GetParam();
+    std::vector<std::string> arguments = c.Options;
+    if (!c.Input.empty())
+        arguments.push_back((Fixtures / c.Input).string());
+    const ToolRun run = RunTool(arguments);
+
+    EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Err;
+    if (!c.Expected.empty()) {
+        EXPECT_EQ(run.Out, ReadFile(Fixtures / c.Expected));
+    }
+    if (c.ErrorText.empty()) {
+        EXPECT_EQ(run.Err, "");
+    } else {
+        EXPECT_NE(run.Err.find(c.ErrorText), std::string::npos) << run.Err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Batch, FixtureTest,
+    testing::Values(
+        // BOM, CR LF, column names in any case with blanks, quoted cells with commas,
+        // doubled quotes and line breaks, non-ASCII text, all passed through unchanged.
+        FixtureCase{"Quoting", {}, "quoting.csv", "quoting.expected.csv", 0, ""},
+        // Refused cells get the worksheet's message in the note and keep their place.
+        FixtureCase{"ErrorRows", {}, "errors.csv", "errors.expected.csv", 1,
+                    "errors.csv:3: INPUT ERROR (  Raw score on the PELK:  4x  )  Enter numeric data only.\n"},
+        FixtureCase{"ErrorRowLineNumbers", {}, "errors.csv", "", 1,
+                    "errors.csv:10: INPUT ERROR (  NART error score:  51.000  )"},
+        FixtureCase{"NoNart", {"--no-nart"}, "no_nart.csv", "no_nart.expected.csv", 0, ""},
+        FixtureCase{"OneColumnBlankLine", {"--no-nart"}, "one_column.csv", "one_column.expected.csv", 1,
+                    "one_column.csv:3: INPUT ERROR  (  Raw score on the PELK:  )"},
+        FixtureCase{"TooManySteps", {}, "too_many_steps.csv", "too_many_steps.expected.csv", 0, ""},
+        FixtureCase{"MissingNartColumn", {}, "one_column.csv", "", 2, "one_column.csv:1: no column named \"nart\""},
+        FixtureCase{"UnterminatedQuote", {}, "unterminated.csv", "", 2, "unterminated.csv:3: malformed CSV"},
+        FixtureCase{"StrayQuote", {}, "stray_quote.csv", "", 2, "stray_quote.csv:3: malformed CSV"},
+        FixtureCase{"RaggedRow", {}, "ragged.csv", "", 2, "ragged.csv:3: 2 cells where the header has 3"},
+        FixtureCase{"UnreadableInput", {}, "no-such-file.csv", "", 2, "no-such-file.csv: cannot open"},
+        FixtureCase{"UnwritableOutput", {"-o", "/no-such-folder/out.csv"}, "errors.csv", "", 2,
+                    "/no-such-folder/out.csv"},
+        FixtureCase{"UnknownFormat", {"--format", "xml"}, "errors.csv", "", 2, "--format"},
+        FixtureCase{"UnknownOption", {"--nart-only"}, "errors.csv", "", 2, "--nart-only"},
+        FixtureCase{"Version", {"--version"}, "", "", 0, ""}),
+    [](const testing::TestParamInfo<FixtureCase>& info) { return info.param.Name; });
+
+TEST(BatchTool, ReadsStandardInputAndNamesIt)
+{
+    const ToolRun run = RunTool({}, (Fixtures / "errors.csv").string());
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Out, ReadFile(Fixtures / "errors.expected.csv"));
+    EXPECT_NE(run.Err.find("<stdin>:3: INPUT ERROR"), std::string::npos) << run.Err;
+}
+
+// -o replaces the file only when the run completes; a failed run leaves the old file and
+// no temporary file behind.
+TEST(BatchTool, OutputFileIsReplacedOnlyWhenComplete)
+{
+    TempFolder folder;
+    const fs::path output = folder.path / "results.csv";
+    WriteFile(output, "earlier results\n");
+
+    const ToolRun failed = RunTool({"-o", output.string(), (Fixtures / "unterminated.csv").string()});
+    EXPECT_EQ(failed.ExitCode, 2);
+    EXPECT_EQ(ReadFile(output), "earlier results\n");
+
+    const ToolRun done = RunTool({"-o", output.string(), (Fixtures / "quoting.csv").string()});
+    EXPECT_EQ(done.ExitCode, 0) << done.Err;
+    EXPECT_EQ(done.Out, "");
+    EXPECT_EQ(ReadFile(output), ReadFile(Fixtures / "quoting.expected.csv"));
+
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::directory_iterator(folder.path))
+        left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<fs::path>{"results.csv"});
+}
+
+// The report is the results text that the worksheet would hold after computing the valid
+// rows in order, built here by the same core routines.
+TEST(BatchTool, ReportIsTheWorksheetResultsText)
+{
+    struct Cells {
+        std::string Raw;
+        std::string Nart;
+    };
+    const std::vector<Cells> rows = {
+        {"25", "20"}, {"4x", "20"}, {" 025", "35 "}, {"30.1", "0"}, {"12", "fifty"}, {"50", "50"}};
+
+    TempFolder folder;
+    const fs::path input = folder.path / "sample.csv";
+    std::string csv = "raw,nart\n";
+    for (const Cells& row : rows)
+        csv += row.Raw + "," + row.Nart + "\n";
+    WriteFile(input, csv);
+
+    for (const bool nartOption : {true, false}) {
+        SCOPED_TRACE(nartOption ? "NART option" : "--no-nart");
+        std::string resultsText;
+        for (const Cells& row : rows) {
+            const FieldReading raw = ReadNumericField(row.Raw, InputCaptions[0]);
+            const FieldReading nart = ReadNumericField(row.Nart, InputCaptions[1]);
+            if (raw.FieldError || (nartOption && nart.FieldError))
+                continue;
+            ReportInputs inputs;
+            inputs.ResultsTextEmpty = resultsText.empty();
+            inputs.CommentsCaption = "User's Notes:";
+            inputs.Rows[0] = {InputCaptions[0], row.Raw, true};
+            inputs.Rows[1] = {InputCaptions[1], row.Nart, nartOption};
+            inputs.Results = ConvertScores(raw.Value, nartOption ? nart.Value : 0.0, nartOption);
+            inputs.DecimalSeparator = ".";
+            AppendReportLines(resultsText, BuildReportLines(inputs));
+        }
+
+        std::vector<std::string> arguments = {"--format", "report", input.string()};
+        if (!nartOption)
+            arguments.insert(arguments.begin(), "--no-nart");
+        const ToolRun run = RunTool(arguments);
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_EQ(run.Out, resultsText);
+        EXPECT_NE(run.Err.find("sample.csv:3: INPUT ERROR"), std::string::npos) << run.Err;
+        EXPECT_EQ(run.Err.find("sample.csv:6: INPUT ERROR") != std::string::npos, nartOption) << run.Err;
+        EXPECT_EQ(run.Err.find("sample.csv:5: Too many steps") != std::string::npos, nartOption) << run.Err;
+    }
+}
+
+// Every number reads back to exactly the value ConvertScores gives, the discrepancy to its
+// extended value.
+TEST(BatchTool, NumbersReadBackBitForBit)
+{
+    TempFolder folder;
+    const fs::path input = folder.path / "grid.csv";
+    std::string csv = "raw,nart\n";
+    for (int raw = 0; raw <= 100; raw += 3) {
+        for (int nart = 0; nart <= 50; nart += 7)
+            csv += std::to_string(raw / 2) + (raw % 2 ? ".5" : "") + "," + std::to_string(nart) + "\n";
+    }
+    WriteFile(input, csv);
+    const ToolRun run = RunTool({input.string()});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+
+    std::istringstream out(run.Out);
+    std::string line;
+    std::getline(out, line);
+    int rows = 0;
+    while (std::getline(out, line)) {
+        SCOPED_TRACE(line);
+        std::vector<std::string> cells;
+        std::istringstream cellStream(line.substr(0, line.size() - 1));  // without the CR
+        for (std::string cell; std::getline(cellStream, cell, ',');)
+            cells.push_back(cell);
+        ASSERT_GE(cells.size(), 9u);
+        const ScoreResults expected = ConvertScores(ReadNumericField(cells[0], InputCaptions[0]).Value,
+                                                    ReadNumericField(cells[1], InputCaptions[1]).Value, true);
+        EXPECT_EQ(std::stod(cells[2]), expected.ScaledScore);
+        EXPECT_EQ(std::stod(cells[3]), expected.TrueScore);
+        EXPECT_EQ(std::stod(cells[4]), expected.LowerLimit);
+        EXPECT_EQ(std::stod(cells[5]), expected.UpperLimit);
+        EXPECT_EQ(std::stod(cells[6]), expected.PremorbidEstimate);
+        EXPECT_EQ(std::stold(cells[7]), expected.Discrepancy);
+        EXPECT_EQ(std::stod(cells[8]), expected.Probability);
+        ++rows;
+    }
+    EXPECT_EQ(rows, 34 * 8);
+}
+
+}  // namespace
