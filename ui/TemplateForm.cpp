@@ -15,12 +15,18 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextLayout>
+#include <algorithm>
+#include <optional>
 
 #include "HandlerGuard.h"
 #include "MetricsPapers.h"
 #include "NormalDistribution.h"
 #include "ModalSeam.h"
+#include "PreviousData.h"
+#include "PreviousDataFile.h"
 #include "ReportText.h"
 #include "TemplateResults.h"
 #include "TextConversion.h"
@@ -71,6 +77,25 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text)
 
 constexpr int NotesHeight = 25;
 constexpr int GrownNotesHeight = 70;
+constexpr int MaximumNotesLength = 250;
+
+// The character a key press types, as the program's code page holds it, or nothing for a
+// key that types none. X11 gives Delete the text "\x7f" and the arrows none, so the key
+// decides as well as the text: of the keys outside the character range only Backspace,
+// Tab, Enter and Escape type a character.
+std::optional<std::string> TypedCharacter(const QKeyEvent& event)
+{
+    const QString text = event.text();
+    if (text.isEmpty())
+        return std::nullopt;
+    const int key = event.key();
+    const bool characterKey = key < Qt::Key_Escape || key == Qt::Key_unknown;
+    const bool editingKey = key == Qt::Key_Backspace || key == Qt::Key_Tab || key == Qt::Key_Backtab ||
+                            key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+    if (!characterKey && !editingKey)
+        return std::nullopt;
+    return ToWindows1252(text);
+}
 
 }  // namespace
 
@@ -158,6 +183,10 @@ void TfrmTemplate::BuildControls()
     memoComments->setTabChangesFocus(true);
     memoComments->installEventFilter(this);
     memoComments->setAccessibleName(QStringLiteral("User's Notes:"));
+    // The cap works on the document, so typing, pasting and dropping all meet it.
+    connect(memoComments->document(), &QTextDocument::contentsChange, this,
+            [this](int position, int, int added) { notesInsertionEnd = position + added; });
+    connect(memoComments, &QPlainTextEdit::textChanged, this, &TfrmTemplate::LimitNotesLength);
 
     pan1 = MakePanel(this, "pan1", QFrame::Sunken);
     Place(pan1, 12, 500, 768, 49);
@@ -209,7 +238,9 @@ void TfrmTemplate::SetResultsWindow(TfrmTemplateResults* window)
 
 void TfrmTemplate::LoadPreviousData()
 {
-    // The previous-data file is not read yet; only the row visibility rule runs.
+    // The guard sits around the file alone: an unreadable file shows the error box, and
+    // the rows are still set, so the window never starts half-built.
+    RunGuarded(seam, this, [this] { ReadPreviousData(); });
     for (int k = 0; k < 8; ++k) {
         const bool visible = k + 1 <= settings.InputCount;
         labels[k]->setVisible(visible);
@@ -217,9 +248,23 @@ void TfrmTemplate::LoadPreviousData()
     }
 }
 
+void TfrmTemplate::ReadPreviousData()
+{
+    const int restoreCount = settings.RestoreCount;
+    const std::optional<std::string> content = PreviousDataFile::Read(restoreCount > 0);
+    if (!content || restoreCount <= 0)
+        return;
+    RealNumberReader reader(*content, PreviousDataFile::Path().toStdString());
+    for (int k = 0; k < 8 && k < restoreCount; ++k)
+        inputs[k]->setText(QString::asprintf("%1.6g", reader.ReadReal()));
+}
+
 void TfrmTemplate::SaveCurrentData()
 {
-    // Storing the field texts in the previous-data file is not built yet: nothing is written.
+    std::array<std::string, 8> texts;
+    for (int k = 0; k < 8; ++k)
+        texts[k] = ToWindows1252(inputs[k]->text());
+    PreviousDataFile::Write(FormatPreviousData(texts));
 }
 
 void TfrmTemplate::CentreOnScreen()
@@ -245,6 +290,10 @@ void TfrmTemplate::FormShow()
     if (inputs[0]->text().isEmpty()) {
         inputs[0]->setFocus();
         return;
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible())
+            window->raise();
     }
     raise();
     activateWindow();
@@ -277,8 +326,67 @@ bool TfrmTemplate::eventFilter(QObject* watched, QEvent* event)
             memoCommentsExit();
         else if (event->type() == QEvent::KeyRelease)
             memoCommentsKeyUp(static_cast<QKeyEvent*>(event)->key());
+        return QWidget::eventFilter(watched, event);
+    }
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    if (field && std::find(inputs.begin(), inputs.end(), field) != inputs.end()) {
+        if (event->type() == QEvent::KeyPress)
+            return InputFieldKeyPress(field, static_cast<QKeyEvent*>(event));
+        // A held key repeats as press and release pairs on X11; only its last release counts.
+        if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            InputFieldKeyUp(field);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// Returns true when the keystroke is dropped.
+bool TfrmTemplate::InputFieldKeyPress(QLineEdit*, QKeyEvent* event)
+{
+    const std::optional<std::string> typed = TypedCharacter(*event);
+    if (!typed)
+        return false;
+    // A composed or non-ASCII text is no character a number is typed with.
+    const KeyFilterResult result = typed->size() == 1 ? FilterNumericKey((*typed)[0]) : FilterNumericKey('\0');
+    if (!result.Warning)
+        return false;
+    seam.Beep();
+    seam.ShowWarning(this, ToQString(*result.Warning));
+    return true;
+}
+
+void TfrmTemplate::InputFieldKeyUp(QLineEdit* field)
+{
+    const std::string text = ToWindows1252(field->text());
+    if (text.size() <= MaximumInputLength)
+        return;
+    // The field still shows the long text while the box is open.
+    const LengthLimitResult result = LimitInputLength(text);
+    if (result.Warning) {
+        seam.Beep();
+        seam.ShowWarning(this, ToQString(*result.Warning));
+    }
+    field->setText(ToQString(result.Text));
+    field->selectAll();
+}
+
+void TfrmTemplate::LimitNotesLength()
+{
+    QTextDocument* document = memoComments->document();
+    const int length = document->characterCount() - 1;  // without the closing paragraph mark
+    if (length <= MaximumNotesLength)
+        return;
+    // Keep what fits of the text just put in, as an edit with a length limit does; the cut
+    // joins the insertion's undo step, so undo takes both back together.
+    const int excess = length - MaximumNotesLength;
+    int end = notesInsertionEnd;
+    if (end < excess || end > length)
+        end = length;
+    QTextCursor cursor(document);
+    cursor.joinPreviousEditBlock();
+    cursor.setPosition(end - excess);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    cursor.endEditBlock();
 }
 
 int TfrmTemplate::DisplayedNotesLineCount() const
@@ -346,6 +454,7 @@ void TfrmTemplate::btnclearDataClick()
         for (QLineEdit* input : inputs)
             input->clear();
         memoComments->clear();
+        PreviousDataFile::Delete();
         for (auto& row : matrixStore)
             row.fill(0.0);
         inputs[0]->setFocus();

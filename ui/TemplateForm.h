@@ -3,11 +3,13 @@
 #include <QWidget>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "ScoreConversion.h"
 
 class QFrame;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -68,11 +70,16 @@ private:
     void AppendReport(const ScoreResults& results);
     void BuildControls();
     int DisplayedNotesLineCount() const;
+    void LimitNotesLength();
+    void ReadPreviousData();
+    bool InputFieldKeyPress(QLineEdit* field, QKeyEvent* event);
+    void InputFieldKeyUp(QLineEdit* field);
 
     ModalSeam& seam;
     TfrmTemplateResults* resultsWindow = nullptr;
     WorksheetSettings settings;
     std::array<std::array<double, 20>, 20> matrixStore{};
+    int notesInsertionEnd = -1;  // where the memo's last inserted text ends
 
     QPlainTextEdit* DescripFld = nullptr;
     QFrame* Panel3 = nullptr;
