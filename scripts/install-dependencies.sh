@@ -7,7 +7,7 @@ packages=(cmake g++ make pkg-config qt6-base-dev libqt6printsupport6 qt6-qpa-plu
           libcsv-dev libcli11-dev fonts-liberation2)
 if [[ "${1:-}" == "--tests" ]]; then
     packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick cups
-               printer-driver-cups-pdf poppler-utils desktop-file-utils)
+               printer-driver-cups-pdf poppler-utils desktop-file-utils time)
 fi
 
 missing=()
