@@ -4,8 +4,8 @@
 #
 #   session.sh PATH/TO/pelk [SCREENSHOT_FOLDER]
 #
-# A screenshot is taken after every step; on a failure they are kept (in SCREENSHOT_FOLDER,
-# or in a fresh temporary folder) and the folder is named in the output.
+# A screenshot is taken after every step; on a failure (or with PELK_E2E_KEEP_SCREENSHOTS=1)
+# they are kept in SCREENSHOT_FOLDER, or in a fresh temporary folder, named in the output.
 set -euo pipefail
 
 program="$(realpath "${1:?usage: session.sh PATH/TO/pelk [SCREENSHOT_FOLDER]}")"
@@ -27,7 +27,11 @@ cleanup()
     [[ "$status" -eq 0 ]] || report_failure
     stop_all
     rm -rf "$work"
-    [[ "$status" -ne 0 ]] || rm -rf "$screenshot_dir"
+    if [[ "$status" -eq 0 && "${PELK_E2E_KEEP_SCREENSHOTS:-0}" == 0 ]]; then
+        rm -rf "$screenshot_dir"
+    elif [[ "$status" -eq 0 ]]; then
+        log "screenshots kept in $screenshot_dir"
+    fi
 }
 trap cleanup EXIT
 
@@ -47,8 +51,9 @@ readonly option1_x=176 option1_y=183      # Panel1 12,143 + Options 72,8 + Radio
 readonly option2_x=176 option2_y=207      # ... + RadioButton2 32,48
 readonly raw_x=648 raw_y=251              # Panel1 + txtInput1 608,96, 56 x 24
 readonly nart_x=648 nart_y=291            # Panel1 + txtInput2 608,136
-readonly compute_x=110 compute_y=524
-# The results window's buttons, from the top-left corner of the client area below the menu bar.
+readonly compute_x=110 compute_y=524 clear_x=300 clear_y=524
+# The results window's buttons, from the top-left corner of the client area below the menu bar;
+# the Exit buttons of both windows share their left edge.
 readonly save_x=108 return_x=491 exit_x=683 results_buttons_y=506
 
 expect_bytes()
@@ -226,12 +231,20 @@ if ! cmp -s "$saved_file" "$here/expected/session-results.txt"; then
     fail "the saved file differs from expected/session-results.txt (diff above: < expected, > saved)"
 fi
 
-log "Exit answered No (Return takes the default), then Exit answered Yes"
+log "Exit in the results window answered No (Return takes the default)"
 click_results_button "$results" "$exit_x"
 answer_box Confirm Return
 expect_window_count "$results_pattern" 1 "after Exit answered No"
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended on Exit answered No"
-click_results_button "$results" "$exit_x"
+
+log "back on the worksheet, Clear Data deletes the previous-data file"
+worksheet=$(return_to_worksheet)
+click_at "$worksheet" "$clear_x" "$clear_y"
+for ((i = 0; i < 50; ++i)); do [[ -e "$previous_data" ]] || break; sleep 0.1; done
+expect_no_file "$previous_data" "after Clear Data"
+
+log "Exit in the worksheet answered Yes ends the program"
+click_at "$worksheet" "$exit_x" "$compute_y"
 answer_box Confirm y
 for ((i = 0; i < 100; ++i)); do
     kill -0 "$program_pid" 2>/dev/null || break
@@ -242,8 +255,8 @@ status=0
 wait "$program_pid" || status=$?
 program_pid=""
 [[ "$status" -eq 0 ]] || fail "the program ended with status $status"
-# Nothing is saved on the way out.
-expect_bytes "$previous_data" '30.1 0       ' "previous-data file after Exit"
+# Nothing is written on the way out.
+expect_no_file "$previous_data" "after Exit"
 expect_window_count 'PELK' 0 "after Exit"
 
 log "passed"
