@@ -198,12 +198,23 @@ void TfrmTemplateResults::cmdSaveOutputClick()
         proposedSavePath = *path;
         const std::string bytes = ResultsText();
         // Written to a temporary file and renamed into place, so that a failure never
-        // leaves a half-written file where a good one was.
+        // leaves a half-written file where a good one was. Unbuffered, because a short
+        // write while a buffer is flushed at commit() goes unreported (a full disk would
+        // then replace the old file with a truncated one); writing again after a short
+        // write fetches the system's reason.
         QSaveFile file(*path);
-        if (!file.open(QIODevice::WriteOnly))
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             throw IoError("Cannot create the file " + path->toStdString() + ": " + file.errorString().toStdString());
-        if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
-            !file.commit())
+        qint64 written = 0;
+        const auto size = static_cast<qint64>(bytes.size());
+        while (written < size) {
+            const qint64 count = file.write(bytes.data() + written, size - written);
+            if (count <= 0)
+                throw IoError("Cannot write the file " + path->toStdString() + ": " +
+                              file.errorString().toStdString());
+            written += count;
+        }
+        if (!file.commit())
             throw IoError("Cannot write the file " + path->toStdString() + ": " + file.errorString().toStdString());
     });
 }
@@ -246,6 +257,7 @@ void TfrmTemplateResults::mnuPrintSelectionClick()
             seam.ShowWarning(this, QStringLiteral("You have not selected any text."));
             return;
         }
-        PrintLines(WithCrLf(cursor.selectedText()));
+        // Through the program's code page, as Print All and Save Output see the text.
+        PrintLines(ToQString(ToWindows1252(WithCrLf(cursor.selectedText()))));
     });
 }

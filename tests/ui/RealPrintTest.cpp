@@ -1,0 +1,275 @@
+// Print All and Print Selection through the real printer code onto a real CUPS spooler: the
+// document Qt hands to CUPS stays in the spool folder, and poppler reads it back.
+// Needs a running CUPS whose default printer is a cups-pdf queue (scripts/start-cups.sh).
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QThread>
+#include <QtTest>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "FakeModalSeam.h"
+#include "QtModalSeam.h"
+#include "TemplateForm.h"
+#include "TemplateResults.h"
+#include "TextConversion.h"
+
+namespace {
+
+const QString SpoolFolder = QStringLiteral("/var/spool/cups");
+
+// Boxes and dialogs are recorded; print jobs go to the real printer.
+class RealPrinterSeam : public FakeModalSeam {
+public:
+    void PrintText(const QString& text) override
+    {
+        FakeModalSeam::PrintText(text);
+        real.PrintText(text);
+    }
+
+private:
+    QtModalSeam real;
+};
+
+QString Run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return QStringLiteral("<%1 did not finish>").arg(program);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The numbers of the jobs whose first document is in the spool folder.
+QList<int> SpooledJobs()
+{
+    QList<int> jobs;
+    static const QRegularExpression name(QStringLiteral("^d(\\d+)-001$"));
+    for (const QString& file : QDir(SpoolFolder).entryList(QDir::Files)) {
+        const QRegularExpressionMatch match = name.match(file);
+        if (match.hasMatch())
+            jobs << match.captured(1).toInt();
+    }
+    std::sort(jobs.begin(), jobs.end());
+    return jobs;
+}
+
+QStringList LinesOf(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
+    }
+    return lines;
+}
+
+void TrimEmptyLines(QStringList& lines)
+{
+    while (!lines.isEmpty() && lines.first().isEmpty())
+        lines.removeFirst();
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+}
+
+// The pages' lines as read back with a fixed pitch, without the page margin.
+QList<QStringList> PrintedPages(const QString& extracted)
+{
+    QList<QStringList> pages;
+    qsizetype margin = std::numeric_limits<qsizetype>::max();
+    QStringList pieces = extracted.split(QLatin1Char('\f'));
+    pieces.removeLast();  // after the last page's form feed
+    for (const QString& piece : pieces) {
+        QStringList lines = LinesOf(piece);
+        TrimEmptyLines(lines);
+        for (const QString& line : lines) {
+            qsizetype indent = 0;
+            while (indent < line.size() && line[indent] == QLatin1Char(' '))
+                ++indent;
+            if (indent < line.size())
+                margin = std::min(margin, indent);
+        }
+        pages << lines;
+    }
+    for (QStringList& lines : pages) {
+        for (QString& line : lines)
+            line = line.mid(margin);
+    }
+    return pages;
+}
+
+// Blank lines at the top or the bottom of a page leave no trace on paper; every other
+// line must be there, in order, character for character.
+QString CompareWithText(const QList<QStringList>& pages, const QString& text)
+{
+    const QStringList expected = LinesOf(text);
+    qsizetype position = 0;
+    for (qsizetype page = 0; page < pages.size(); ++page) {
+        while (position < expected.size() && expected[position].isEmpty() && !pages[page].isEmpty())
+            ++position;
+        const QStringList wanted = expected.mid(position, pages[page].size());
+        if (wanted != pages[page])
+            return QStringLiteral("page %1 holds\n%2\ninstead of\n%3")
+                .arg(page + 1)
+                .arg(pages[page].join(QLatin1Char('\n')), wanted.join(QLatin1Char('\n')));
+        position += pages[page].size();
+    }
+    for (; position < expected.size(); ++position) {
+        if (!expected[position].isEmpty())
+            return QStringLiteral("not printed: ") + expected.mid(position).join(QLatin1Char('\n'));
+    }
+    return QString();
+}
+
+}  // namespace
+
+class RealPrintTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void printedDocumentHoldsExactlyTheText_data();
+    void printedDocumentHoldsExactlyTheText();
+
+private:
+    // Waits for the job after `previousJob` to be spooled and done; returns its document.
+    QString WaitForNewJobDocument(int previousJob);
+
+    QString queue;
+};
+
+void RealPrintTest::initTestCase()
+{
+    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    if (printer.isNull())
+        QSKIP("No CUPS with a default printer can be reached (run scripts/start-cups.sh as root).");
+    queue = printer.printerName();
+    // Never send test pages to a real printer.
+    const QString device = Run(QStringLiteral("lpstat"), {QStringLiteral("-v"), queue});
+    if (!device.contains(QLatin1String(": cups-pdf:")))
+        QSKIP(qPrintable(QStringLiteral("The default printer %1 is not a cups-pdf queue (%2); not printing on it.")
+                             .arg(queue, device.trimmed())));
+    QVERIFY2(QFileInfo(SpoolFolder).isReadable() && QFileInfo(SpoolFolder).isExecutable(),
+             "The CUPS spool folder cannot be read; run this test as root.");
+    for (const char* tool : {"pdftotext", "pdffonts"})
+        QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(), "poppler-utils is missing");
+}
+
+QString RealPrintTest::WaitForNewJobDocument(int previousJob)
+{
+    QElapsedTimer timer;
+    timer.start();
+    int job = 0;
+    while (timer.elapsed() < 60000) {
+        const QList<int> jobs = SpooledJobs();
+        if (!jobs.isEmpty() && jobs.last() > previousJob) {
+            job = jobs.last();
+            const QString pending = Run(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("not-completed"),
+                                                                  QStringLiteral("-o"), queue});
+            if (!pending.contains(QStringLiteral("%1-%2 ").arg(queue).arg(job)))
+                return QStringLiteral("%1/d%2-001").arg(SpoolFolder).arg(job, 5, 10, QLatin1Char('0'));
+        }
+        QThread::msleep(200);
+    }
+    qWarning("job %d did not complete; queue: %s", job,
+             qPrintable(Run(QStringLiteral("lpstat"), {QStringLiteral("-l"), QStringLiteral("-o"), queue})));
+    return QString();
+}
+
+void RealPrintTest::printedDocumentHoldsExactlyTheText_data()
+{
+    QTest::addColumn<int>("reports");
+    QTest::addColumn<bool>("selection");
+    QTest::addColumn<int>("pages");
+
+    QTest::newRow("Print All, six reports over two pages") << 6 << false << 2;
+    QTest::newRow("Print Selection across lines") << 1 << true << 1;
+    QTest::newRow("Print All, empty text") << 0 << false << 1;
+}
+
+void RealPrintTest::printedDocumentHoldsExactlyTheText()
+{
+    QFETCH(int, reports);
+    QFETCH(bool, selection);
+    QFETCH(int, pages);
+
+    RealPrinterSeam seam;
+    TfrmTemplate worksheet(seam);
+    TfrmTemplateResults results(seam);
+    worksheet.SetResultsWindow(&results);
+    results.SetWorksheet(&worksheet);
+    worksheet.show();
+    const char* raws[] = {"25", "12", "40", "7", "33", "48"};
+    for (int i = 0; i < reports; ++i) {
+        if (i > 0)
+            results.findChild<QPushButton*>(QStringLiteral("cmdReturn"))->click();
+        worksheet.findChild<QRadioButton*>(QStringLiteral("RadioButton2"))->click();
+        worksheet.findChild<QLineEdit*>(QStringLiteral("txtInput1"))->setText(QLatin1String(raws[i]));
+        worksheet.findChild<QLineEdit*>(QStringLiteral("txtInput2"))->setText(QStringLiteral("20"));
+        worksheet.findChild<QPushButton*>(QStringLiteral("cmdCompute"))->click();
+    }
+    QCOMPARE(seam.warnings, QStringList());
+
+    QString expected = ToQString(results.ResultsText());
+    if (selection) {
+        auto* memo = results.findChild<QPlainTextEdit*>(QStringLiteral("memoResults"));
+        const QString shown = memo->toPlainText();
+        QTextCursor cursor = memo->textCursor();
+        cursor.setPosition(shown.indexOf(QLatin1String("score on the PELK=")));
+        cursor.setPosition(shown.indexOf(QLatin1String("Estimated true score")) + 9, QTextCursor::KeepAnchor);
+        memo->setTextCursor(cursor);
+        expected = QStringLiteral("score on the PELK= 25\r\n NART error score= 20\r\n\r\n OUTPUTS:\r\n"
+                                  " Scaled score on PELK =  11\r\n Estimated");
+    }
+
+    const QList<int> jobsBefore = SpooledJobs();
+    results.findChild<QAction*>(selection ? QStringLiteral("mnuPrintSelection") : QStringLiteral("mnuPrint"))
+        ->trigger();
+    QCOMPARE(seam.errors, QStringList());
+    QCOMPARE(seam.printJobs, QStringList{expected});
+
+    const QString document = WaitForNewJobDocument(jobsBefore.isEmpty() ? 0 : jobsBefore.last());
+    QVERIFY2(!document.isEmpty(), "the print job did not reach CUPS or did not complete");
+    QCOMPARE(SpooledJobs().size(), jobsBefore.size() + 1);  // one job per command
+
+    // A fixed pitch of 4.8 points (Courier at 8 points) keeps every blank where it was.
+    const QString printed = Run(QStringLiteral("pdftotext"),
+                                {QStringLiteral("-fixed"), QStringLiteral("4.8"), document, QStringLiteral("-")});
+    const QList<QStringList> printedPages = PrintedPages(printed);
+    QCOMPARE(printedPages.size(), pages);
+    // Exactly the text's lines: no title, header, page number or date.
+    const QString difference = CompareWithText(printedPages, expected);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+
+    if (reports > 0) {
+        const QStringList fonts =
+            Run(QStringLiteral("pdffonts"), {document}).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+        QVERIFY(!fonts.isEmpty());
+        static const QRegularExpression courierLike(QStringLiteral("LiberationMono|CourierNew|Courier|NimbusMono|Cousine"));
+        for (const QString& font : fonts)
+            QVERIFY2(courierLike.match(font).hasMatch(), qPrintable(font));
+
+        // 8 points: the glyphs of a Courier-like font advance 0.6 em, 4.8 points.
+        const QString boxes = Run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), document, QStringLiteral("-")});
+        static const QRegularExpression word(
+            QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"[^>]*>([^<]{4,})</word>"));
+        const QRegularExpressionMatch match = word.match(boxes);
+        QVERIFY2(match.hasMatch(), qPrintable(boxes.left(2000)));
+        const double pitch = (match.captured(2).toDouble() - match.captured(1).toDouble()) / match.captured(3).size();
+        QVERIFY2(std::abs(pitch - 4.8) < 0.1, qPrintable(QString::number(pitch)));
+    }
+}
+
+QTEST_MAIN(RealPrintTest)
+#include "RealPrintTest.moc"

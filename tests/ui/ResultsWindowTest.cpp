@@ -1,0 +1,344 @@
+// The results window through its real widgets: what Save Output writes, the save dialog's
+// proposals, save failures, Print Selection, Clear Results and Exit.
+
+#include "ProgramFixture.h"
+
+#include "QtModalSeam.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/fsuid.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray HyphenLine(103, '-');
+
+QPlainTextEdit* Memo(const ProgramFixture& program)
+{
+    return program.Find<QPlainTextEdit>(program.results.get(), "memoResults");
+}
+
+QAction* MenuAction(const ProgramFixture& program, const char* name)
+{
+    auto* action = program.results->findChild<QAction*>(QLatin1String(name));
+    if (!action)
+        qFatal("no action named %s", name);
+    return action;
+}
+
+// What the user sees in the memo, as CR LF separated bytes (the reports are plain ASCII).
+QByteArray MemoAsCrLfBytes(const ProgramFixture& program)
+{
+    return Memo(program)->toPlainText().replace(QLatin1String("\n"), QLatin1String("\r\n")).toLatin1();
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<cannot read ") + path.toUtf8() + ">";
+    return file.readAll();
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+void ComputeReports(ProgramFixture& program, int count)
+{
+    const char* raws[] = {"25", "12", "40", "7"};
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            program.ReturnToWorksheet();
+        program.Compute(QString::fromLatin1(raws[i % 4]), QStringLiteral("20"));
+    }
+}
+
+void SaveAs(ProgramFixture& program, const QString& path)
+{
+    program.seam.saveAnswers.push_back(path);
+    program.ResultsButton("cmdSaveOutput")->click();
+}
+
+}  // namespace
+
+class ResultsWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void windowAsFirstShown();
+    void saveWritesExactlyTheText_data();
+    void saveWritesExactlyTheText();
+    void typedTextWithoutLineEndThenCompute();
+    void saveDialogNameIsUsedAsTypedAndProposedNext();
+    void failedSaveShowsErrorAndKeepsOldFile_data();
+    void failedSaveShowsErrorAndKeepsOldFile();
+    void printSelectionWithoutSelectionWarns();
+    void printSelectionSendsExactlyTheSelectedCharacters();
+    void printWithoutPrinterShowsError();
+    void clearThenComputeHasNoHyphenLine();
+    void exitAsksFirst_data();
+    void exitAsksFirst();
+};
+
+void ResultsWindowTest::windowAsFirstShown()
+{
+    ProgramFixture program;
+    QCOMPARE(program.results->windowTitle(), QStringLiteral("Output"));
+    program.Compute("25", "20");
+
+    // The menu bar lies outside the 792 x 554 client area, and the frame cannot be resized.
+    QWidget* client = program.results->centralWidget();
+    QCOMPARE(client->size(), QSize(792, 554));
+    QVERIFY(program.results->menuBar()->geometry().bottom() < client->geometry().top());
+    QCOMPARE(program.results->minimumSize(), program.results->maximumSize());
+    QCOMPARE(program.results->size(), program.results->minimumSize());
+    QCOMPARE(program.results->focusWidget(), program.ResultsButton("cmdReturn"));
+    const Qt::WindowFlags flags = program.results->windowFlags();
+    QVERIFY(!(flags & (Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)));
+}
+
+void ResultsWindowTest::saveWritesExactlyTheText_data()
+{
+    QTest::addColumn<int>("reports");
+    QTest::addColumn<bool>("overExistingFile");
+
+    QTest::newRow("empty text, new file") << 0 << false;
+    QTest::newRow("empty text over a longer file") << 0 << true;
+    QTest::newRow("one report, new file") << 1 << false;
+    QTest::newRow("two reports over a longer file") << 2 << true;
+}
+
+void ResultsWindowTest::saveWritesExactlyTheText()
+{
+    QFETCH(int, reports);
+    QFETCH(bool, overExistingFile);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("results.txt"));
+    if (overExistingFile)
+        QVERIFY(WriteFile(path, QByteArray(20000, 'x') + "\r\n"));
+
+    ProgramFixture program;
+    ComputeReports(program, reports);
+    const QByteArray textBefore = program.ResultsBytes();
+    SaveAs(program, path);
+
+    QVERIFY(program.seam.errors.isEmpty());
+    const QByteArray saved = ReadFile(path);
+    QCOMPARE(saved, MemoAsCrLfBytes(program));
+    QCOMPARE(saved.count(HyphenLine), std::max(0, reports - 1));
+    if (reports > 0)
+        QVERIFY(saved.endsWith("\r\n") && !saved.endsWith("\r\n\r\n\r\n"));
+    QCOMPARE(program.ResultsBytes(), textBefore);
+}
+
+void ResultsWindowTest::typedTextWithoutLineEndThenCompute()
+{
+    // The user types a note after the last line and computes again. Each report line is
+    // appended by the rule: after characters without a line end, a CR LF comes first and
+    // the line gets none of its own; so the hyphen line follows the note, and the empty
+    // line after it only closes the hyphen line.
+    ProgramFixture program;
+    program.Compute("25", "20");
+    const QByteArray first = program.ResultsBytes();
+    Memo(program)->moveCursor(QTextCursor::End);
+    for (const QChar character : QStringLiteral("Note: na\u00EFve \u20AC5 \u03A9"))
+        QTest::sendKeyEvent(QTest::Click, Memo(program), Qt::Key_unknown, QString(character), Qt::NoModifier);
+    program.ReturnToWorksheet();
+    program.Compute("12", "20");
+
+    ProgramFixture untyped;
+    ComputeReports(untyped, 2);
+    const QByteArray secondReport = untyped.ResultsBytes().mid(first.size());
+    QVERIFY(secondReport.startsWith(HyphenLine + "\r\n\r\nPELK.EXE"));
+
+    const QByteArray expected = first + "Note: na\xEFve \x80" "5 ?\r\n" + HyphenLine + "\r\n" +
+                                secondReport.mid(HyphenLine.size() + 4);
+    QCOMPARE(program.ResultsBytes(), expected);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("typed.txt"));
+    SaveAs(program, path);
+    QCOMPARE(ReadFile(path), expected);
+}
+
+void ResultsWindowTest::saveDialogNameIsUsedAsTypedAndProposedNext()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("report"));
+    ProgramFixture program;
+    program.Compute("25", "20");
+
+    program.seam.saveAnswers.push_back(std::nullopt);
+    program.ResultsButton("cmdSaveOutput")->click();
+    SaveAs(program, path);
+    program.ResultsButton("cmdSaveOutput")->click();  // cancelled
+
+    QCOMPARE(program.seam.proposedPaths,
+             (QStringList{QStringLiteral("results.txt"), QStringLiteral("results.txt"), path}));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("report")});
+    QCOMPARE(ReadFile(path), program.ResultsBytes());
+}
+
+void ResultsWindowTest::failedSaveShowsErrorAndKeepsOldFile_data()
+{
+    QTest::addColumn<bool>("readOnlyFolder");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("folder and file without write permission") << true << "Permission denied";
+    QTest::newRow("file size limit reached while writing") << false << "File too large";
+}
+
+void ResultsWindowTest::failedSaveShowsErrorAndKeepsOldFile()
+{
+    QFETCH(bool, readOnlyFolder);
+    QFETCH(QString, reason);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("results.txt"));
+    const QByteArray oldContents = "previous results\r\n";
+    QVERIFY(WriteFile(path, oldContents));
+
+    ProgramFixture program;
+    ComputeReports(program, 2);
+    const QByteArray text = program.ResultsBytes();
+
+    if (readOnlyFolder) {
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                         QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        // Root writes anywhere; checking permissions as an ordinary user (this thread's
+        // file-system user) makes the folder really unwritable.
+        const uid_t previousFsuid = setfsuid(geteuid() == 0 ? 65534 : geteuid());
+        const int probe = ::open(QFile::encodeName(folder.filePath("probe")).constData(), O_CREAT | O_WRONLY, 0644);
+        if (probe >= 0) {
+            ::close(probe);
+            ::unlink(QFile::encodeName(folder.filePath("probe")).constData());
+        } else {
+            SaveAs(program, path);
+        }
+        setfsuid(previousFsuid);
+        QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (probe >= 0)
+            QSKIP("this user can write into a folder without write permission");
+    } else {
+        rlimit previousLimit{};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &previousLimit) == 0);
+        rlimit limit = previousLimit;
+        limit.rlim_cur = static_cast<rlim_t>(text.size() / 2);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &limit) == 0);
+        SaveAs(program, path);
+        setrlimit(RLIMIT_FSIZE, &previousLimit);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+
+    QCOMPARE(program.seam.errors.size(), 1);
+    QVERIFY2(program.seam.errors.first().contains(path), qPrintable(program.seam.errors.first()));
+    QVERIFY2(program.seam.errors.first().contains(reason), qPrintable(program.seam.errors.first()));
+    QCOMPARE(ReadFile(path), oldContents);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("results.txt")});
+    QCOMPARE(program.ResultsBytes(), text);
+}
+
+void ResultsWindowTest::printSelectionWithoutSelectionWarns()
+{
+    ProgramFixture program;
+    program.Compute("25", "20");
+    MenuAction(program, "mnuPrintSelection")->trigger();
+    QCOMPARE(program.seam.warnings, QStringList{QStringLiteral("You have not selected any text.")});
+    QVERIFY(program.seam.printJobs.isEmpty());
+}
+
+void ResultsWindowTest::printSelectionSendsExactlyTheSelectedCharacters()
+{
+    ProgramFixture program;
+    program.Compute("25", "20");
+    QPlainTextEdit* memo = Memo(program);
+    const QString shown = memo->toPlainText();
+    const int start = shown.indexOf(QLatin1String("score on the PELK="));
+    const int end = shown.indexOf(QLatin1String("Scaled score"), start) + 6;
+    QTextCursor cursor = memo->textCursor();
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    memo->setTextCursor(cursor);
+    program.ResultsButton("cmdSaveOutput")->setFocus();  // the selection outlives the focus
+
+    MenuAction(program, "mnuPrintSelection")->trigger();
+
+    QCOMPARE(program.seam.printJobs,
+             QStringList{QStringLiteral("score on the PELK= 25\r\n NART error score= 20\r\n\r\n OUTPUTS:\r\n Scaled")});
+    QVERIFY(program.seam.warnings.isEmpty());
+}
+
+void ResultsWindowTest::printWithoutPrinterShowsError()
+{
+    // The real printer code, asked of a print server that is not there.
+    qputenv("CUPS_SERVER", QFile::encodeName(QDir::tempPath() + QStringLiteral("/no-print-server.sock")));
+    struct RealPrinterSeam : FakeModalSeam {
+        QtModalSeam real;
+        void PrintText(const QString& text) override { real.PrintText(text); }
+    } seam;
+    TfrmTemplateResults results(seam);
+    results.findChild<QAction*>(QStringLiteral("mnuPrint"))->trigger();
+    qunsetenv("CUPS_SERVER");
+
+    QCOMPARE(seam.errors,
+             QStringList{QStringLiteral("Printing failed: no default printer is set up on this computer.")});
+}
+
+void ResultsWindowTest::clearThenComputeHasNoHyphenLine()
+{
+    ProgramFixture program;
+    ComputeReports(program, 2);
+    program.ResultsButton("cmdClearResults")->click();
+    QVERIFY(program.ResultsBytes().isEmpty());
+    program.ReturnToWorksheet();
+    program.Compute("25", "20");
+
+    ProgramFixture fresh;
+    fresh.Compute("25", "20");
+    QCOMPARE(program.ResultsBytes(), fresh.ResultsBytes());
+    QVERIFY(program.seam.questions.isEmpty());
+}
+
+void ResultsWindowTest::exitAsksFirst_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("No") << false;
+    QTest::newRow("Yes") << true;
+}
+
+void ResultsWindowTest::exitAsksFirst()
+{
+    QFETCH(bool, answer);
+    ProgramFixture program;
+    program.Compute("25", "20");
+    QTextCursor cursor = Memo(program)->textCursor();
+    cursor.setPosition(3);
+    cursor.setPosition(40, QTextCursor::KeepAnchor);
+    Memo(program)->setTextCursor(cursor);
+    const QByteArray text = program.ResultsBytes();
+
+    program.seam.yesNoAnswers.push_back(answer);
+    program.ResultsButton("cmdExit")->click();
+
+    QCOMPARE(program.seam.questions, QStringList{QStringLiteral("Exit from program?")});
+    QCOMPARE(program.seam.endProgramCalls, answer ? 1 : 0);
+    QVERIFY(program.results->isVisible());
+    QCOMPARE(program.ResultsBytes(), text);
+    QCOMPARE(Memo(program)->textCursor().selectionStart(), 3);
+    QCOMPARE(Memo(program)->textCursor().selectionEnd(), 40);
+}
+
+QTEST_MAIN(ResultsWindowTest)
+#include "ResultsWindowTest.moc"
