@@ -56,14 +56,24 @@ void Write(const std::string& bytes)
 
     const QString path = Path();
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: commit() does not see an error that only the flush of buffered bytes
+    // meets (a full disk, a file size limit) and would rename a short file into place.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw IoError("Cannot write the file " + Shown(path) + ": " + file.errorString().toStdString());
-    // flush() is checked on its own: commit() does not see an error that only the flush
-    // of the buffered bytes meets (a full disk, a file size limit), and would rename a
-    // short file into place.
+    const auto failed = [&] {
+        return IoError("Cannot write the file " + Shown(path) + ": " + file.errorString().toStdString());
+    };
+    // A short write is tried again, so that the system's reason (a full disk, a size
+    // limit) is what the error box names.
     const auto size = static_cast<qint64>(bytes.size());
-    if (file.write(bytes.data(), size) != size || !file.flush() || !file.commit())
-        throw IoError("Cannot write the file " + Shown(path) + ": " + file.errorString().toStdString());
+    for (qint64 written = 0; written < size;) {
+        const qint64 count = file.write(bytes.data() + written, size - written);
+        if (count <= 0)
+            throw failed();
+        written += count;
+    }
+    if (!file.commit())
+        throw failed();
 }
 
 std::optional<std::string> Read(bool contentWanted)

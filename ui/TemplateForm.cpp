@@ -7,7 +7,9 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QInputMethodEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -78,6 +80,71 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text)
 constexpr int NotesHeight = 25;
 constexpr int GrownNotesHeight = 70;
 constexpr int MaximumNotesLength = 250;
+
+// The notes memo takes at most 250 characters (a line break counts as one), whether they
+// are typed, pasted, dropped or composed: what does not fit is not put in, as with an edit
+// whose length is limited.
+class NotesMemo : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (InsertedLength(*event) > Room()) {
+            event->accept();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        if (!source->hasText())
+            return;
+        // Line ends as the memo keeps them, so each counts once.
+        QString text = source->text();
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        textCursor().insertText(text.left(std::max(0, Room())));
+        ensureCursorVisible();
+    }
+
+    bool canInsertFromMimeData(const QMimeData* source) const override { return source->hasText(); }
+
+    void inputMethodEvent(QInputMethodEvent* event) override
+    {
+        if (event->commitString().size() > Room()) {
+            QInputMethodEvent shortened(event->preeditString(), event->attributes());
+            shortened.setCommitString(event->commitString().left(std::max(0, Room())),
+                                      event->replacementStart(), event->replacementLength());
+            QPlainTextEdit::inputMethodEvent(&shortened);
+            return;
+        }
+        QPlainTextEdit::inputMethodEvent(event);
+    }
+
+private:
+    // The characters that may still be put in, the selection being replaced.
+    int Room() const
+    {
+        const int length = document()->characterCount() - 1;  // without the closing paragraph mark
+        const QTextCursor cursor = textCursor();
+        return MaximumNotesLength - (length - (cursor.selectionEnd() - cursor.selectionStart()));
+    }
+
+    // What a key press would put into the text: Enter a line break, a printable character
+    // itself; shortcuts and cursor keys nothing.
+    static int InsertedLength(const QKeyEvent& event)
+    {
+        if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
+            return 1;
+        const QString text = event.text();
+        if (text.isEmpty() || !text.at(0).isPrint() || (event.modifiers() & Qt::ControlModifier))
+            return 0;
+        return static_cast<int>(text.size());
+    }
+};
 
 // The character a key press types, as the program's code page holds it, or nothing for a
 // key that types none. X11 gives Delete the text "\x7f" and the arrows none, so the key
@@ -173,7 +240,7 @@ void TfrmTemplate::BuildControls()
     }
 
     // Created after the notes bar and the input panel so that it lies above both.
-    memoComments = new QPlainTextEdit(this);
+    memoComments = new NotesMemo(this);
     memoComments->setObjectName(QStringLiteral("memoComments"));
     Place(memoComments, 112, 110, 666, NotesHeight);
     memoComments->setFont(CourierFont(12));
@@ -183,10 +250,6 @@ void TfrmTemplate::BuildControls()
     memoComments->setTabChangesFocus(true);
     memoComments->installEventFilter(this);
     memoComments->setAccessibleName(QStringLiteral("User's Notes:"));
-    // The cap works on the document, so typing, pasting and dropping all meet it.
-    connect(memoComments->document(), &QTextDocument::contentsChange, this,
-            [this](int position, int, int added) { notesInsertionEnd = position + added; });
-    connect(memoComments, &QPlainTextEdit::textChanged, this, &TfrmTemplate::LimitNotesLength);
 
     pan1 = MakePanel(this, "pan1", QFrame::Sunken);
     Place(pan1, 12, 500, 768, 49);
@@ -367,26 +430,6 @@ void TfrmTemplate::InputFieldKeyUp(QLineEdit* field)
     }
     field->setText(ToQString(result.Text));
     field->selectAll();
-}
-
-void TfrmTemplate::LimitNotesLength()
-{
-    QTextDocument* document = memoComments->document();
-    const int length = document->characterCount() - 1;  // without the closing paragraph mark
-    if (length <= MaximumNotesLength)
-        return;
-    // Keep what fits of the text just put in, as an edit with a length limit does; the cut
-    // joins the insertion's undo step, so undo takes both back together.
-    const int excess = length - MaximumNotesLength;
-    int end = notesInsertionEnd;
-    if (end < excess || end > length)
-        end = length;
-    QTextCursor cursor(document);
-    cursor.joinPreviousEditBlock();
-    cursor.setPosition(end - excess);
-    cursor.setPosition(end, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-    cursor.endEditBlock();
 }
 
 int TfrmTemplate::DisplayedNotesLineCount() const

@@ -70,7 +70,6 @@ private:
     void AppendReport(const ScoreResults& results);
     void BuildControls();
     int DisplayedNotesLineCount() const;
-    void LimitNotesLength();
     void ReadPreviousData();
     bool InputFieldKeyPress(QLineEdit* field, QKeyEvent* event);
     void InputFieldKeyUp(QLineEdit* field);
@@ -79,7 +78,6 @@ private:
     TfrmTemplateResults* resultsWindow = nullptr;
     WorksheetSettings settings;
     std::array<std::array<double, 20>, 20> matrixStore{};
-    int notesInsertionEnd = -1;  // where the memo's last inserted text ends
 
     QPlainTextEdit* DescripFld = nullptr;
     QFrame* Panel3 = nullptr;

@@ -1,0 +1,272 @@
+// The previous-data file through the real windows: written by an accepted Compute,
+// deleted by Clear Data, opened at start, and what its failures leave behind.
+
+#include <QDir>
+#include <csignal>
+#include <sys/fsuid.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "DataHome.h"
+#include "ProgramFixture.h"
+
+namespace {
+
+// Runs the action with the file-system permissions of an ordinary user: root passes every
+// permission check, so a folder or file without permission would stop nothing otherwise.
+template <typename Action>
+void AsOrdinaryUser(Action action)
+{
+    const uid_t previous = setfsuid(geteuid() == 0 ? 65534 : geteuid());
+    action();
+    setfsuid(previous);
+}
+
+// An ordinary user can pass through the test's folders, but not write or read what the
+// test takes the permission away from.
+bool OpenToOthers(const QString& folder)
+{
+    return QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                             QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
+}
+
+bool RowsShownAsAtStart(ProgramFixture& program)
+{
+    const char* names[8] = {"txtInput1", "txtInput2", "txtInput3", "txtInput4",
+                            "txtInput5", "txtInput6", "txtInput7", "txtinput8"};
+    for (int k = 0; k < 8; ++k) {
+        if (program.Field(names[k])->isVisible() != (k < 2) || !program.Field(names[k])->text().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+class PreviousDataFileTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void acceptedComputeStoresTheFieldTexts_data();
+    void acceptedComputeStoresTheFieldTexts();
+    void rejectedComputeLeavesTheFile();
+    void secondComputeReplacesTheFirst();
+    void clearDataDeletesOnlyAFile_data();
+    void clearDataDeletesOnlyAFile();
+    void failedWriteShowsErrorAndKeepsOldFile_data();
+    void failedWriteShowsErrorAndKeepsOldFile();
+    void unreadableFileAtStart_data();
+    void unreadableFileAtStart();
+    void folderOfTheNameAtStartIsNoFile();
+};
+
+void PreviousDataFileTest::acceptedComputeStoresTheFieldTexts_data()
+{
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<QString>("nart");
+    QTest::addColumn<bool>("nartOption");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("25 and 10") << "25" << "10" << true << QByteArray("25 10       ");
+    QTest::newRow("scores only, NART empty") << "25" << "" << false << QByteArray("25        ");
+    QTest::newRow("scores only, hidden NART text kept") << "025" << "x1" << false << QByteArray("025 x1       ");
+    QTest::newRow("texts as typed") << " 7.50" << "-0" << true << QByteArray(" 7.50 -0       ");
+}
+
+void PreviousDataFileTest::acceptedComputeStoresTheFieldTexts()
+{
+    QFETCH(QString, raw);
+    QFETCH(QString, nart);
+    QFETCH(bool, nartOption);
+    QFETCH(QByteArray, bytes);
+    DataHome home;
+    QVERIFY(!QFileInfo::exists(home.Folder()));
+
+    ProgramFixture program;
+    program.Compute(raw, nart, nartOption);
+
+    QVERIFY(program.results->isVisible());
+    QCOMPARE(home.DataFileBytes(), bytes);
+    QCOMPARE(QDir(home.Folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"quorvale.txt"});
+}
+
+void PreviousDataFileTest::rejectedComputeLeavesTheFile()
+{
+    DataHome home;
+    ProgramFixture program;
+    program.Compute(QStringLiteral("51"), QStringLiteral("10"));
+    QVERIFY(!QFileInfo::exists(home.DataFile()));
+
+    program.Compute(QStringLiteral("25"), QStringLiteral("10"));
+    program.ReturnToWorksheet();
+    program.Compute(QStringLiteral("12"), QStringLiteral(""));
+    QCOMPARE(program.seam.warnings.size(), 2);
+    QCOMPARE(home.DataFileBytes(), QByteArray("25 10       "));
+}
+
+void PreviousDataFileTest::secondComputeReplacesTheFirst()
+{
+    DataHome home;
+    ProgramFixture program;
+    program.Compute(QStringLiteral("25.50"), QStringLiteral("10"));
+    program.ReturnToWorksheet();
+    program.Compute(QStringLiteral("7"), QStringLiteral("3"));
+    QCOMPARE(home.DataFileBytes(), QByteArray("7 3       "));
+}
+
+void PreviousDataFileTest::clearDataDeletesOnlyAFile_data()
+{
+    QTest::addColumn<QString>("present");
+    QTest::newRow("file") << "file";
+    QTest::newRow("nothing") << "nothing";
+    QTest::newRow("folder of that name") << "folder";
+}
+
+void PreviousDataFileTest::clearDataDeletesOnlyAFile()
+{
+    QFETCH(QString, present);
+    DataHome home;
+    if (present == QLatin1String("file"))
+        QVERIFY(home.WriteDataFile("25 10       "));
+    if (present == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(home.DataFile()));
+
+    ProgramFixture program;
+    program.WorksheetButton("btnclearData")->click();
+
+    QCOMPARE(QFileInfo(home.DataFile()).isDir(), present == QLatin1String("folder"));
+    QVERIFY(!QFileInfo(home.DataFile()).isFile());
+    QVERIFY(program.seam.warnings.isEmpty());
+    QVERIFY(program.seam.errors.isEmpty());
+}
+
+void PreviousDataFileTest::failedWriteShowsErrorAndKeepsOldFile_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("read-only data folder") << "read-only" << "Permission denied";
+    QTest::newRow("data folder cannot be made") << "no folder" << "cannot be created";
+    QTest::newRow("file size limit while writing") << "size limit" << "File too large";
+}
+
+void PreviousDataFileTest::failedWriteShowsErrorAndKeepsOldFile()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, reason);
+    DataHome home;
+    const QByteArray oldBytes = "25 10       ";
+    if (failure == QLatin1String("no folder")) {
+        // A regular file where the data folder belongs.
+        QFile blocker(home.Folder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    } else {
+        QVERIFY(home.WriteDataFile(oldBytes));
+    }
+
+    ProgramFixture program;
+    program.Field("txtInput1")->setText(QStringLiteral("33.25"));
+    program.Field("txtInput2")->setText(QStringLiteral("44"));
+
+    if (failure == QLatin1String("read-only")) {
+        QVERIFY(OpenToOthers(home.root.path()));
+        QVERIFY(QFile::setPermissions(home.Folder(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
+                                                         QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(home.DataFile(), QFile::ReadOwner | QFile::ReadOther));
+        bool probeWritten = false;
+        AsOrdinaryUser([&] {
+            QFile probe(home.Folder() + QStringLiteral("/probe"));
+            probeWritten = probe.open(QIODevice::WriteOnly);
+            if (probeWritten)
+                probe.remove();
+            else
+                program.WorksheetButton("cmdCompute")->click();
+        });
+        QFile::setPermissions(home.Folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (probeWritten)
+            QSKIP("this user writes into a folder without write permission");
+    } else if (failure == QLatin1String("size limit")) {
+        rlimit previous{};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &previous) == 0);
+        rlimit limit = previous;
+        limit.rlim_cur = 5;  // the new file would hold 15 bytes
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &limit) == 0);
+        program.WorksheetButton("cmdCompute")->click();
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+    } else {
+        program.WorksheetButton("cmdCompute")->click();
+    }
+
+    QCOMPARE(program.seam.errors.size(), 1);
+    const QString error = program.seam.errors.first();
+    QVERIFY2(error.contains(home.DataFile()) && error.contains(reason), qPrintable(error));
+    QVERIFY(program.seam.warnings.isEmpty());
+    QVERIFY(program.worksheet->isVisible());
+    QVERIFY(!program.results->isVisible());
+    QVERIFY(program.ResultsBytes().isEmpty());
+    QCOMPARE(program.Field("txtInput1")->text(), QStringLiteral("33.25"));
+    if (failure == QLatin1String("no folder")) {
+        QVERIFY(QFileInfo(home.Folder()).isFile());
+    } else {
+        QCOMPARE(home.DataFileBytes(), oldBytes);
+        QCOMPARE(QDir(home.Folder()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList{"quorvale.txt"});
+    }
+}
+
+void PreviousDataFileTest::unreadableFileAtStart_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("file without read permission") << "no permission";
+    QTest::newRow("pipe of that name") << "pipe";
+}
+
+void PreviousDataFileTest::unreadableFileAtStart()
+{
+    QFETCH(QString, kind);
+    DataHome home;
+    std::unique_ptr<ProgramFixture> program;
+    if (kind == QLatin1String("pipe")) {
+        QVERIFY(QDir().mkpath(home.Folder()));
+        QVERIFY(mkfifo(QFile::encodeName(home.DataFile()).constData(), 0644) == 0);
+        program = std::make_unique<ProgramFixture>();
+    } else {
+        QVERIFY(home.WriteDataFile("25 10       "));
+        QVERIFY(OpenToOthers(home.root.path()));
+        QVERIFY(OpenToOthers(home.Folder()));
+        QVERIFY(QFile::setPermissions(home.DataFile(), QFileDevice::Permissions()));
+        bool probeRead = false;
+        AsOrdinaryUser([&] {
+            QFile probe(home.DataFile());
+            probeRead = probe.open(QIODevice::ReadOnly);
+            if (!probeRead)
+                program = std::make_unique<ProgramFixture>();
+        });
+        if (probeRead)
+            QSKIP("this user reads a file without read permission");
+    }
+
+    QCOMPARE(program->seam.errors.size(), 1);
+    QVERIFY2(program->seam.errors.first().contains(home.DataFile()), qPrintable(program->seam.errors.first()));
+    QVERIFY(RowsShownAsAtStart(*program));
+    QCOMPARE(QApplication::focusWidget(), program->Field("txtInput1"));
+
+    // The program runs on: the next Compute replaces the unreadable entry.
+    program->Compute(QStringLiteral("25"), QStringLiteral("10"));
+    QVERIFY(program->results->isVisible());
+    QCOMPARE(home.DataFileBytes(), QByteArray("25 10       "));
+}
+
+void PreviousDataFileTest::folderOfTheNameAtStartIsNoFile()
+{
+    DataHome home;
+    QVERIFY(QDir().mkpath(home.DataFile()));
+    ProgramFixture program;
+    QVERIFY(program.seam.errors.isEmpty());
+    QVERIFY(RowsShownAsAtStart(program));
+}
+
+QTEST_MAIN(PreviousDataFileTest)
+#include "PreviousDataFileTest.moc"
