@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QIcon>
 
 #include "QtModalSeam.h"
 #include "TemplateForm.h"
@@ -11,6 +12,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("pelk"));
     QApplication::setApplicationVersion(QStringLiteral(PELK_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.pelkcalculator.Pelk"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.pelkcalculator.Pelk")));
 
     QtModalSeam seam;
     TfrmTemplate worksheet(seam);

@@ -12,6 +12,7 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QShowEvent>
+#include <QCloseEvent>
 #include <QTextCursor>
 
 #include "HandlerGuard.h"
@@ -157,6 +158,17 @@ void TfrmTemplateResults::showEvent(QShowEvent* event)
         cmdReturn->setFocus();
     }
     FormShow();
+}
+
+void TfrmTemplateResults::closeEvent(QCloseEvent* event)
+{
+    // The window's ways out are its buttons. A close request from the window manager
+    // (Alt+F4) would otherwise end the program, as the worksheet is hidden, and lose
+    // the unsaved results.
+    if (qApp->property(ProgramEndingProperty).toBool())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void TfrmTemplateResults::FormShow()

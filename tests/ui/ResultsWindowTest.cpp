@@ -87,6 +87,7 @@ private slots:
     void clearThenComputeHasNoHyphenLine();
     void exitAsksFirst_data();
     void exitAsksFirst();
+    void closeRequestKeepsWindowUntilProgramEnds();
 };
 
 void ResultsWindowTest::windowAsFirstShown()
@@ -338,6 +339,20 @@ void ResultsWindowTest::exitAsksFirst()
     QCOMPARE(program.ResultsBytes(), text);
     QCOMPARE(Memo(program)->textCursor().selectionStart(), 3);
     QCOMPARE(Memo(program)->textCursor().selectionEnd(), 40);
+}
+
+void ResultsWindowTest::closeRequestKeepsWindowUntilProgramEnds()
+{
+    ProgramFixture program;
+    program.Compute("25", "20");
+    const QByteArray text = program.ResultsBytes();
+    QVERIFY(!program.results->close());  // Alt+F4 from a window manager
+    QVERIFY(program.results->isVisible());
+    QCOMPARE(program.ResultsBytes(), text);
+
+    qApp->setProperty(ProgramEndingProperty, true);
+    QVERIFY(program.results->close());
+    qApp->setProperty(ProgramEndingProperty, false);
 }
 
 QTEST_MAIN(ResultsWindowTest)
