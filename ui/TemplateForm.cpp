@@ -42,9 +42,13 @@ void Place(QWidget* widget, int left, int top, int width, int height)
     widget->setGeometry(left, top, width, height);
 }
 
+// The layout's sizes were made for a narrow sans of 13 px; Arial's metrics (Liberation
+// Sans through fontconfig) keep every caption inside its tabled width, where the wider
+// default sans cuts "User's Notes:" short.
 QFont WindowFont(bool bold = false)
 {
-    QFont font = QApplication::font();
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(13);
     font.setBold(bold);
     return font;
@@ -72,7 +76,9 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text)
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));
     button->setFont(WindowFont(true));
-    button->setAutoDefault(false);
+    // Enter presses a button that has the focus; no button is the window's default, so
+    // Enter in a field presses none.
+    button->setAutoDefault(true);
     button->setDefault(false);
     return button;
 }
@@ -221,6 +227,9 @@ void TfrmTemplate::BuildControls()
     RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
     Place(RadioButton2, 32, 48, 577, 17);
     RadioButton2->setChecked(true);
+    // Tab stops at the checked option only. Qt settles this when an option first takes the
+    // focus; until then both would be Tab stops.
+    RadioButton1->setFocusPolicy(static_cast<Qt::FocusPolicy>(RadioButton1->focusPolicy() & ~Qt::TabFocus));
     connect(RadioButton1, &QRadioButton::clicked, this, &TfrmTemplate::RadioButton1Click);
     connect(RadioButton2, &QRadioButton::clicked, this, &TfrmTemplate::RadioButton2Click);
 

@@ -160,7 +160,8 @@ void WorksheetTest::tabOrder()
     QFETCH(QStringList, stops);
     DataHome home;
     ProgramFixture program;
-    QTest::mouseClick(Option(program, nartOption ? "RadioButton2" : "RadioButton1"), Qt::LeftButton);
+    if (!nartOption)  // the NART option is the one checked at start
+        QTest::mouseClick(Option(program, "RadioButton1"), Qt::LeftButton);
     Notes(program)->setPlainText(QStringLiteral("note"));
 
     QStringList visited{QApplication::focusWidget()->objectName()};
