@@ -48,10 +48,13 @@ std::string FormatFixed(Extended value, int width, int decimals, const std::stri
     // them away from zero (0.25 prints as 0.3 at one decimal, 2.5 as 3 with none).
     const Extended magnitude = std::fabs(value);
     const bool tie = IsDecimalTie(magnitude, decimals);
-    char buffer[128];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed,
-                                      tie ? decimals + 1 : decimals);
-    std::string digits(buffer, result.ptr);
+    // Room for the largest extended value (about 1.2e4932) written out in full.
+    std::string digits(4960 + static_cast<std::size_t>(decimals), '\0');
+    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), magnitude,
+                                      std::chars_format::fixed, tie ? decimals + 1 : decimals);
+    if (result.ec != std::errc())
+        return "?";
+    digits.resize(static_cast<std::size_t>(result.ptr - digits.data()));
     const std::size_t point = digits.find('.');
     if (point != std::string::npos)
         digits.erase(point, 1);

@@ -198,7 +198,9 @@ INSTANTIATE_TEST_SUITE_P(
                     FixedCase{-0.25L, 2, 1, ".", "-0.3"}, FixedCase{2.5L, 2, 0, ".", " 3"},
                     FixedCase{0.125L, 1, 3, ".", "0.125"}, FixedCase{0.125L, 1, 2, ".", "0.13"},
                     FixedCase{9.95L, 2, 1, ".", "9.9"}, FixedCase{99.5L, 2, 0, ".", "100"},
-                    FixedCase{5.03e-10L, 1, 3, ".", "0.000"}));
+                    FixedCase{5.03e-10L, 1, 3, ".", "0.000"},
+                    // a pasted huge score is written out in full in the range message
+                    FixedCase{1e130L, 3, 3, ".", std::to_string(1e130L).substr(0, 131) + ".000"}));
 
 // ---------------------------------------------------------------- input line
 
