@@ -23,5 +23,7 @@ int main(int argc, char* argv[])
     worksheet.CentreOnScreen();
     resultsWindow.CentreOnScreen();
     worksheet.show();
+    // Ask for the keyboard focus, so typing reaches the raw-score field at once.
+    worksheet.activateWindow();
     return application.exec();
 }

@@ -23,20 +23,36 @@ QString ForDisplay(QString text)
 
 }  // namespace
 
+namespace {
+
+// Shown as plain text always: a file name or a typed score must never be taken for markup.
+QMessageBox::StandardButton ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                    const QString& text, QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, title, ForDisplay(text), buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+}  // namespace
+
 void QtModalSeam::ShowWarning(QWidget* parent, const QString& text)
 {
-    QMessageBox::warning(parent, QStringLiteral("Warning"), ForDisplay(text), QMessageBox::Ok);
+    ShowBox(parent, QMessageBox::Warning, QStringLiteral("Warning"), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void QtModalSeam::ShowError(QWidget* parent, const QString& text)
 {
-    QMessageBox::critical(parent, QStringLiteral("Error"), ForDisplay(text), QMessageBox::Ok);
+    ShowBox(parent, QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool QtModalSeam::AskYesNo(QWidget* parent, const QString& text)
 {
-    return QMessageBox::question(parent, QStringLiteral("Confirm"), ForDisplay(text),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    // No is the default, so that a stray Enter never ends the program and loses unsaved results.
+    return ShowBox(parent, QMessageBox::Question, QStringLiteral("Confirm"), text,
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 void QtModalSeam::Beep()
