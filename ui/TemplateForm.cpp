@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "Fonts.h"
 #include "HandlerGuard.h"
 #include "MetricsPapers.h"
 #include "NormalDistribution.h"
@@ -45,23 +46,6 @@ void Place(QWidget* widget, int left, int top, int width, int height)
 // The layout's sizes were made for a narrow sans of 13 px; Arial's metrics (Liberation
 // Sans through fontconfig) keep every caption inside its tabled width, where the wider
 // default sans cuts "User's Notes:" short.
-QFont WindowFont(bool bold = false)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(13);
-    font.setBold(bold);
-    return font;
-}
-
-QFont CourierFont(int pixelSize)
-{
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
 QFrame* MakePanel(QWidget* parent, const char* name, QFrame::Shadow shadow)
 {
     auto* panel = new QFrame(parent);
@@ -75,7 +59,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text)
 {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));
-    button->setFont(WindowFont(true));
+    button->setFont(WindowFont(13, true));
     // Enter presses a button that has the focus; no button is the window's default, so
     // Enter in a field presses none.
     button->setAutoDefault(true);
@@ -210,7 +194,7 @@ void TfrmTemplate::BuildControls()
     Place(Panel3, 12, 106, 768, 33);
     lblComments = new QLabel(Panel3);
     lblComments->setObjectName(QStringLiteral("lblComments"));
-    lblComments->setFont(WindowFont(true));
+    lblComments->setFont(WindowFont(13, true));
     Place(lblComments, 6, 8, 89, 16);
 
     Panel1 = MakePanel(this, "Panel1", QFrame::Raised);
@@ -241,7 +225,7 @@ void TfrmTemplate::BuildControls()
 
         auto* input = new QLineEdit(Panel1);
         input->setObjectName(k == 7 ? QStringLiteral("txtinput8") : QStringLiteral("txtInput%1").arg(k + 1));
-        input->setFont(WindowFont(true));
+        input->setFont(WindowFont(13, true));
         Place(input, 608, 96 + 40 * k, 56, 24);
         input->installEventFilter(this);
         label->setBuddy(input);

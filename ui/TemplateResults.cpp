@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QTextCursor>
 
+#include "Fonts.h"
 #include "HandlerGuard.h"
 #include "ModalSeam.h"
 #include "ReportText.h"
@@ -22,19 +23,11 @@
 
 namespace {
 
-QFont ButtonFont()
-{
-    QFont font = QApplication::font();
-    font.setPixelSize(13);
-    font.setBold(true);
-    return font;
-}
-
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, int left)
 {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));
-    button->setFont(ButtonFont());
+    button->setFont(WindowFont(13, true));
     button->setAutoDefault(false);
     button->setDefault(false);
     button->setGeometry(left, 488, 161, 37);
@@ -58,9 +51,7 @@ TfrmTemplateResults::TfrmTemplateResults(ModalSeam& seam, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmTemplateResults"));
     setWindowTitle(QStringLiteral("Output"));
-    QFont windowFont = QApplication::font();
-    windowFont.setPixelSize(11);
-    setFont(windowFont);
+    setFont(WindowFont(11));
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("clientArea"));
@@ -77,10 +68,7 @@ TfrmTemplateResults::TfrmTemplateResults(ModalSeam& seam, QWidget* parent)
     memoResults = new QPlainTextEdit(Panel1);
     memoResults->setObjectName(QStringLiteral("memoResults"));
     memoResults->setGeometry(8, 8, 749, 452);
-    QFont courier(QStringLiteral("Courier New"));
-    courier.setStyleHint(QFont::TypeWriter);
-    courier.setPixelSize(12);
-    memoResults->setFont(courier);
+    memoResults->setFont(CourierFont(12));
     memoResults->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memoResults->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memoResults->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
