@@ -4,6 +4,7 @@
 #include "QtModalSeam.h"
 #include "TemplateForm.h"
 #include "TemplateResults.h"
+#include "WindowPlacement.h"
 
 int main(int argc, char* argv[])
 {
@@ -20,8 +21,8 @@ int main(int argc, char* argv[])
     worksheet.SetResultsWindow(&resultsWindow);
     resultsWindow.SetWorksheet(&worksheet);
 
-    worksheet.CentreOnScreen();
-    resultsWindow.CentreOnScreen();
+    CentreOnScreen(worksheet);
+    CentreOnScreen(resultsWindow);
     worksheet.show();
     // Ask for the keyboard focus, so typing reaches the raw-score field at once.
     worksheet.activateWindow();

@@ -323,17 +323,6 @@ void TfrmTemplate::SaveCurrentData()
     PreviousDataFile::Write(FormatPreviousData(texts));
 }
 
-void TfrmTemplate::CentreOnScreen()
-{
-    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect available = screen->availableGeometry();
-    QRect frame = frameGeometry();
-    frame.moveCenter(available.center());
-    move(frame.topLeft());
-}
-
 void TfrmTemplate::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

@@ -43,8 +43,6 @@ public:
     // The notes as the memo displays them: each wrapped piece a line, an empty last line dropped.
     std::vector<std::string> DisplayedNotesLines() const;
 
-    // Centres the window on its screen's available area; no window manager is relied on.
-    void CentreOnScreen();
 
     const WorksheetSettings& Settings() const { return settings; }
 

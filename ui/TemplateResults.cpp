@@ -126,16 +126,6 @@ void TfrmTemplateResults::SetWorksheet(QWidget* window)
     worksheet = window;
 }
 
-void TfrmTemplateResults::CentreOnScreen()
-{
-    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-}
-
 void TfrmTemplateResults::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);

@@ -26,7 +26,6 @@ public:
     // Appends lines one by one by the results text's appending rule.
     void AppendLines(const std::vector<std::string>& lines);
 
-    void CentreOnScreen();
 
 public slots:
     void cmdSaveOutputClick();
