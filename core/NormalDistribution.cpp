@@ -22,7 +22,11 @@ double NormalIntegrator::TrapezoidStage(int n, double lower, double upper)
     for (int i = 0; i < points; ++i) {
         // The next point is formed before the density call so that the two overlap.
         const double point = x;
-        x = static_cast<double>(static_cast<Extended>(x) + step);
+        double stepAsDouble = step;
+        // Keeps step a double in memory: otherwise the compiler holds it as an 80-bit
+        // value that must be spilled and reloaded around every density call.
+        asm("" : "+m"(stepAsDouble));
+        x = static_cast<double>(static_cast<Extended>(x) + stepAsDouble);
         sum = static_cast<double>(static_cast<Extended>(NormalDensity(point)) + sum);
     }
     StageEstimate = static_cast<double>(
