@@ -23,6 +23,8 @@ const std::string DescriptionText =
     "performance on the PELK from NART scores and analyses the discrepancy between the estimated "
     "premorbid score and the PELK score obtained on testing.";
 
+const std::string ExitQuestion = "Exit from program?";
+const std::string NoSelectionWarning = "You have not selected any text.";
 const std::string NumericOnlyKeyWarning = "INPUT ERROR\r\rEnter numeric data only.";
 const std::string MaximumLengthWarning = "Maximum length of input is 6 characters.";
 

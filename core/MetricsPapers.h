@@ -49,6 +49,8 @@ RangeCheck CheckNartScoreRange(const std::string& caption, double value,
 // The line of a report that echoes one input: label up to its last colon, "= ", text.
 std::string FormatInputLine(const std::string& label, const std::string& text);
 
+extern const std::string ExitQuestion;          // "Exit from program?", asked by both windows
+extern const std::string NoSelectionWarning;    // "You have not selected any text."
 extern const std::string NumericOnlyKeyWarning;   // "INPUT ERROR\r\rEnter numeric data only."
 extern const std::string MaximumLengthWarning;    // "Maximum length of input is 6 characters."
 constexpr std::size_t MaximumInputLength = 6;

@@ -489,7 +489,7 @@ void TfrmTemplate::btnclearDataClick()
 void TfrmTemplate::ExitBtnClick()
 {
     RunGuarded(seam, this, [this] {
-        if (seam.AskYesNo(this, QStringLiteral("Exit from program?")))
+        if (seam.AskYesNo(this, ToQString(ExitQuestion)))
             seam.EndProgram();
     });
 }

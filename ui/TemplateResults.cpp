@@ -17,6 +17,7 @@
 
 #include "Fonts.h"
 #include "HandlerGuard.h"
+#include "MetricsPapers.h"
 #include "ModalSeam.h"
 #include "ReportText.h"
 #include "TextConversion.h"
@@ -224,7 +225,7 @@ void TfrmTemplateResults::cmdReturnClick()
 void TfrmTemplateResults::cmdExitClick()
 {
     RunGuarded(seam, this, [this] {
-        if (seam.AskYesNo(this, QStringLiteral("Exit from program?")))
+        if (seam.AskYesNo(this, ToQString(ExitQuestion)))
             seam.EndProgram();
     });
 }
@@ -244,7 +245,7 @@ void TfrmTemplateResults::mnuPrintSelectionClick()
     RunGuarded(seam, this, [this] {
         const QTextCursor cursor = memoResults->textCursor();
         if (!cursor.hasSelection()) {
-            seam.ShowWarning(this, QStringLiteral("You have not selected any text."));
+            seam.ShowWarning(this, ToQString(NoSelectionWarning));
             return;
         }
         // Through the program's code page, as Print All and Save Output see the text.
