@@ -1,10 +1,10 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "QtModalSeam.h"
-#include "TemplateForm.h"
-#include "TemplateResults.h"
-#include "WindowPlacement.h"
+#include "ui/QtModalSeam.h"
+#include "ui/TemplateForm.h"
+#include "ui/TemplateResults.h"
+#include "ui/WindowPlacement.h"
 
 int main(int argc, char* argv[])
 {

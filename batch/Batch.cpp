@@ -1,4 +1,4 @@
-#include "Batch.h"
+#include "batch/Batch.h"
 
 #include <algorithm>
 #include <array>
@@ -6,13 +6,15 @@
 #include <optional>
 #include <string_view>
 
-#include "BatchError.h"
-#include "CsvReader.h"
-#include "MetricsPapers.h"
-#include "NormalDistribution.h"
-#include "Output.h"
-#include "ReportText.h"
-#include "Windows1252.h"
+#include "batch/BatchError.h"
+#include "batch/CsvReader.h"
+#include "batch/Output.h"
+#include "core/FieldReader.h"
+#include "core/NormalDistribution.h"
+#include "core/ProgramTexts.h"
+#include "core/RangeChecks.h"
+#include "core/ReportText.h"
+#include "core/Windows1252.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "ScoreConversion.h"
+#include "core/ScoreConversion.h"
 
 class CsvReader;
 class Output;

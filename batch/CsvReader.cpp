@@ -1,10 +1,10 @@
-#include "CsvReader.h"
+#include "batch/CsvReader.h"
 
 #include <cerrno>
 #include <cstring>
 #include <utility>
 
-#include "BatchError.h"
+#include "batch/BatchError.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Output.h"
+#include "batch/Output.h"
 
 #include <cerrno>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "BatchError.h"
+#include "batch/BatchError.h"
 
 namespace {
 

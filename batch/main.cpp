@@ -10,10 +10,10 @@
 
 #include <CLI/CLI.hpp>
 
-#include "Batch.h"
-#include "BatchError.h"
-#include "CsvReader.h"
-#include "Output.h"
+#include "batch/Batch.h"
+#include "batch/BatchError.h"
+#include "batch/CsvReader.h"
+#include "batch/Output.h"
 
 int main(int argc, char** argv)
 {

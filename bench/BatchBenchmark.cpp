@@ -19,7 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "ScoreConversion.h"
+#include "core/ScoreConversion.h"
 
 namespace {
 

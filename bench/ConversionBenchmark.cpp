@@ -3,9 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "MetricsPapers.h"
-#include "NormalDistribution.h"
-#include "ScoreConversion.h"
+#include "core/FieldReader.h"
+#include "core/NormalDistribution.h"
+#include "core/ScoreConversion.h"
 
 namespace {
 

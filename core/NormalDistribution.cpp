@@ -1,4 +1,4 @@
-#include "NormalDistribution.h"
+#include "core/NormalDistribution.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // The standard normal distribution, integrated numerically by Simpson's rule built on
 // successive refinements of the extended trapezoidal rule.
 
-#include "Extended.h"
+#include "core/Extended.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
-#include "PreviousData.h"
+#include "core/PreviousData.h"
 
 #include <charconv>
 
-#include "IoError.h"
+#include "core/IoError.h"
 
 std::string FormatPreviousData(const std::array<std::string, 8>& fieldTexts)
 {

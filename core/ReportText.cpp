@@ -1,6 +1,7 @@
-#include "ReportText.h"
+#include "core/ReportText.h"
 
-#include "MetricsPapers.h"
+#include "core/NumberFormat.h"
+#include "core/ProgramTexts.h"
 
 const std::string HyphenLine(103, '-');
 
@@ -73,4 +74,20 @@ void AppendReportLines(std::string& resultsText, const std::vector<std::string>&
 {
     for (const std::string& line : lines)
         AppendResultsLine(resultsText, line);
+}
+
+std::string FormatInputLine(const std::string& label, const std::string& text)
+{
+    auto isTrimmed = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    std::size_t first = 0;
+    std::size_t last = label.size();
+    while (first < last && isTrimmed(label[first]))
+        ++first;
+    while (last > first && isTrimmed(label[last - 1]))
+        --last;
+    const std::string trimmed = label.substr(first, last - first);
+    const std::size_t colon = trimmed.rfind(':');
+    if (colon == std::string::npos)
+        return " Unnamed input X = " + label + text;
+    return " " + trimmed.substr(0, colon) + "= " + text;
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ScoreConversion.h"
+#include "core/ScoreConversion.h"
 
 extern const std::string HyphenLine;  // 103 hyphen-minus characters
 extern const std::array<std::string, 3> ReferenceLines;
@@ -34,3 +34,6 @@ void AppendResultsLine(std::string& resultsText, const std::string& line);
 
 // The whole results text after appending a report's lines one by one.
 void AppendReportLines(std::string& resultsText, const std::vector<std::string>& lines);
+
+// The line of a report that echoes one input: label up to its last colon, "= ", text.
+std::string FormatInputLine(const std::string& label, const std::string& text);

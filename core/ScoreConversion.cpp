@@ -1,8 +1,8 @@
-#include "ScoreConversion.h"
+#include "core/ScoreConversion.h"
 
 #include <cmath>
 
-#include "NormalDistribution.h"
+#include "core/NormalDistribution.h"
 
 double ScaledScoreFor(double rawScore)
 {

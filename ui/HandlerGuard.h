@@ -6,8 +6,8 @@
 #include <exception>
 #include <utility>
 
-#include "IoError.h"
-#include "ModalSeam.h"
+#include "core/IoError.h"
+#include "ui/ModalSeam.h"
 
 template <typename Handler>
 void RunGuarded(ModalSeam& seam, QWidget* parent, Handler&& handler)

@@ -1,4 +1,4 @@
-#include "PreviousDataFile.h"
+#include "ui/PreviousDataFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "IoError.h"
-#include "MetricsPapers.h"
+#include "core/IoError.h"
+#include "core/ProgramTexts.h"
 
 namespace PreviousDataFile {
 

@@ -1,4 +1,4 @@
-#include "QtModalSeam.h"
+#include "ui/QtModalSeam.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -9,7 +9,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include "IoError.h"
+#include "core/IoError.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModalSeam.h"
+#include "ui/ModalSeam.h"
 
 // The real message boxes, save dialog and printer.
 class QtModalSeam : public ModalSeam {

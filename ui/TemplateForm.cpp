@@ -1,38 +1,34 @@
-#include "TemplateForm.h"
+#include "ui/TemplateForm.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QInputMethodEvent>
 #include <QLabel>
-#include <QMimeData>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextLayout>
-#include <algorithm>
 #include <optional>
 
-#include "Fonts.h"
-#include "HandlerGuard.h"
-#include "MetricsPapers.h"
-#include "NormalDistribution.h"
-#include "ModalSeam.h"
-#include "PreviousData.h"
-#include "PreviousDataFile.h"
-#include "ReportText.h"
-#include "TemplateResults.h"
-#include "TextConversion.h"
+#include "core/FieldReader.h"
+#include "core/NormalDistribution.h"
+#include "core/PreviousData.h"
+#include "core/ProgramTexts.h"
+#include "core/RangeChecks.h"
+#include "core/ReportText.h"
+#include "ui/Fonts.h"
+#include "ui/HandlerGuard.h"
+#include "ui/InputFieldFilter.h"
+#include "ui/ModalSeam.h"
+#include "ui/NotesMemo.h"
+#include "ui/PreviousDataFile.h"
+#include "ui/TemplateResults.h"
+#include "ui/TextConversion.h"
 
 namespace {
 
@@ -69,91 +65,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text)
 
 constexpr int NotesHeight = 25;
 constexpr int GrownNotesHeight = 70;
-constexpr int MaximumNotesLength = 250;
-
-// The notes memo takes at most 250 characters (a line break counts as one), whether they
-// are typed, pasted, dropped or composed: what does not fit is not put in, as with an edit
-// whose length is limited.
-class NotesMemo : public QPlainTextEdit {
-public:
-    using QPlainTextEdit::QPlainTextEdit;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (InsertedLength(*event) > Room()) {
-            event->accept();
-            return;
-        }
-        QPlainTextEdit::keyPressEvent(event);
-    }
-
-    void insertFromMimeData(const QMimeData* source) override
-    {
-        if (!source->hasText())
-            return;
-        // Line ends as the memo keeps them, so each counts once.
-        QString text = source->text();
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        textCursor().insertText(text.left(std::max(0, Room())));
-        ensureCursorVisible();
-    }
-
-    bool canInsertFromMimeData(const QMimeData* source) const override { return source->hasText(); }
-
-    void inputMethodEvent(QInputMethodEvent* event) override
-    {
-        if (event->commitString().size() > Room()) {
-            QInputMethodEvent shortened(event->preeditString(), event->attributes());
-            shortened.setCommitString(event->commitString().left(std::max(0, Room())),
-                                      event->replacementStart(), event->replacementLength());
-            QPlainTextEdit::inputMethodEvent(&shortened);
-            return;
-        }
-        QPlainTextEdit::inputMethodEvent(event);
-    }
-
-private:
-    // The characters that may still be put in, the selection being replaced.
-    int Room() const
-    {
-        const int length = document()->characterCount() - 1;  // without the closing paragraph mark
-        const QTextCursor cursor = textCursor();
-        return MaximumNotesLength - (length - (cursor.selectionEnd() - cursor.selectionStart()));
-    }
-
-    // What a key press would put into the text: Enter a line break, a printable character
-    // itself; shortcuts and cursor keys nothing.
-    static int InsertedLength(const QKeyEvent& event)
-    {
-        if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
-            return 1;
-        const QString text = event.text();
-        if (text.isEmpty() || !text.at(0).isPrint() || (event.modifiers() & Qt::ControlModifier))
-            return 0;
-        return static_cast<int>(text.size());
-    }
-};
-
-// The character a key press types, as the program's code page holds it, or nothing for a
-// key that types none. X11 gives Delete the text "\x7f" and the arrows none, so the key
-// decides as well as the text: of the keys outside the character range only Backspace,
-// Tab, Enter and Escape type a character.
-std::optional<std::string> TypedCharacter(const QKeyEvent& event)
-{
-    const QString text = event.text();
-    if (text.isEmpty())
-        return std::nullopt;
-    const int key = event.key();
-    const bool characterKey = key < Qt::Key_Escape || key == Qt::Key_unknown;
-    const bool editingKey = key == Qt::Key_Backspace || key == Qt::Key_Tab || key == Qt::Key_Backtab ||
-                            key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
-    if (!characterKey && !editingKey)
-        return std::nullopt;
-    return ToWindows1252(text);
-}
-
 }  // namespace
 
 TfrmTemplate::TfrmTemplate(ModalSeam& seam, QWidget* parent)
@@ -163,6 +74,7 @@ TfrmTemplate::TfrmTemplate(ModalSeam& seam, QWidget* parent)
       seam(seam)
 {
     setObjectName(QStringLiteral("frmTemplate"));
+    inputFilter = new InputFieldFilter(seam, this);
     BuildControls();
     FormCreate();
 }
@@ -227,7 +139,7 @@ void TfrmTemplate::BuildControls()
         input->setObjectName(k == 7 ? QStringLiteral("txtinput8") : QStringLiteral("txtInput%1").arg(k + 1));
         input->setFont(WindowFont(13, true));
         Place(input, 608, 96 + 40 * k, 56, 24);
-        input->installEventFilter(this);
+        inputFilter->Watch(input);
         label->setBuddy(input);
         inputs[k] = input;
     }
@@ -371,86 +283,24 @@ bool TfrmTemplate::eventFilter(QObject* watched, QEvent* event)
             memoCommentsExit();
         else if (event->type() == QEvent::KeyRelease)
             memoCommentsKeyUp(static_cast<QKeyEvent*>(event)->key());
-        return QWidget::eventFilter(watched, event);
-    }
-    auto* field = qobject_cast<QLineEdit*>(watched);
-    if (field && std::find(inputs.begin(), inputs.end(), field) != inputs.end()) {
-        if (event->type() == QEvent::KeyPress)
-            return InputFieldKeyPress(field, static_cast<QKeyEvent*>(event));
-        // A held key repeats as press and release pairs on X11; only its last release counts.
-        if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
-            InputFieldKeyUp(field);
     }
     return QWidget::eventFilter(watched, event);
 }
 
-// Returns true when the keystroke is dropped.
-bool TfrmTemplate::InputFieldKeyPress(QLineEdit*, QKeyEvent* event)
-{
-    const std::optional<std::string> typed = TypedCharacter(*event);
-    if (!typed)
-        return false;
-    // A composed or non-ASCII text is no character a number is typed with.
-    const KeyFilterResult result = typed->size() == 1 ? FilterNumericKey((*typed)[0]) : FilterNumericKey('\0');
-    if (!result.Warning)
-        return false;
-    seam.Beep();
-    seam.ShowWarning(this, ToQString(*result.Warning));
-    return true;
-}
-
-void TfrmTemplate::InputFieldKeyUp(QLineEdit* field)
-{
-    const std::string text = ToWindows1252(field->text());
-    if (text.size() <= MaximumInputLength)
-        return;
-    // The field still shows the long text while the box is open.
-    const LengthLimitResult result = LimitInputLength(text);
-    if (result.Warning) {
-        seam.Beep();
-        seam.ShowWarning(this, ToQString(*result.Warning));
-    }
-    field->setText(ToQString(result.Text));
-    field->selectAll();
-}
-
-int TfrmTemplate::DisplayedNotesLineCount() const
-{
-    return static_cast<int>(DisplayedNotesLines().size());
-}
-
 std::vector<std::string> TfrmTemplate::DisplayedNotesLines() const
 {
-    std::vector<std::string> lines;
-    QTextDocument* document = memoComments->document();
-    QAbstractTextDocumentLayout* layout = document->documentLayout();
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        layout->blockBoundingRect(block);  // lays the block out if it is not yet
-        const QTextLayout* textLayout = block.layout();
-        const QString text = block.text();
-        if (!textLayout || textLayout->lineCount() == 0) {
-            lines.push_back(ToWindows1252(text));
-            continue;
-        }
-        for (int i = 0; i < textLayout->lineCount(); ++i) {
-            const QTextLine line = textLayout->lineAt(i);
-            lines.push_back(ToWindows1252(text.mid(line.textStart(), line.textLength())));
-        }
-    }
-    if (!lines.empty() && lines.back().empty())
-        lines.pop_back();
-    return lines;
+    return memoComments->DisplayedLines();
 }
 
 void TfrmTemplate::memoCommentsEnter()
 {
-    if (DisplayedNotesLineCount() > 1)
+    if (memoComments->DisplayedLineCount() > 1)
         memoComments->resize(memoComments->width(), GrownNotesHeight);
 }
 
 void TfrmTemplate::memoCommentsKeyUp(int key)
 {
-    if (DisplayedNotesLineCount() > 1 || key == Qt::Key_Return || key == Qt::Key_Enter)
+    if (memoComments->DisplayedLineCount() > 1 || key == Qt::Key_Return || key == Qt::Key_Enter)
         memoComments->resize(memoComments->width(), GrownNotesHeight);
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ScoreConversion.h"
+#include "core/ScoreConversion.h"
 
 class QFrame;
 class QGroupBox;
@@ -15,7 +15,9 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class InputFieldFilter;
 class ModalSeam;
+class NotesMemo;
 class TfrmTemplateResults;
 
 // The settings the worksheet fixes while it is created.
@@ -67,12 +69,10 @@ private:
     void memoCommentsExit();
     void AppendReport(const ScoreResults& results);
     void BuildControls();
-    int DisplayedNotesLineCount() const;
     void ReadPreviousData();
-    bool InputFieldKeyPress(QLineEdit* field, QKeyEvent* event);
-    void InputFieldKeyUp(QLineEdit* field);
 
     ModalSeam& seam;
+    InputFieldFilter* inputFilter = nullptr;
     TfrmTemplateResults* resultsWindow = nullptr;
     WorksheetSettings settings;
     std::array<std::array<double, 20>, 20> matrixStore{};
@@ -80,7 +80,7 @@ private:
     QPlainTextEdit* DescripFld = nullptr;
     QFrame* Panel3 = nullptr;
     QLabel* lblComments = nullptr;
-    QPlainTextEdit* memoComments = nullptr;
+    NotesMemo* memoComments = nullptr;
     QFrame* Panel1 = nullptr;
     QGroupBox* Options = nullptr;
     QRadioButton* RadioButton1 = nullptr;

@@ -1,4 +1,4 @@
-#include "TemplateResults.h"
+#include "ui/TemplateResults.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,12 +15,12 @@
 #include <QCloseEvent>
 #include <QTextCursor>
 
-#include "Fonts.h"
-#include "HandlerGuard.h"
-#include "MetricsPapers.h"
-#include "ModalSeam.h"
-#include "ReportText.h"
-#include "TextConversion.h"
+#include "core/ProgramTexts.h"
+#include "core/ReportText.h"
+#include "ui/Fonts.h"
+#include "ui/HandlerGuard.h"
+#include "ui/ModalSeam.h"
+#include "ui/TextConversion.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "TextConversion.h"
+#include "ui/TextConversion.h"
 
 #include <QLocale>
 
-#include "Windows1252.h"
+#include "core/Windows1252.h"
 
 QString ToQString(const std::string& windows1252)
 {

@@ -14,9 +14,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "MetricsPapers.h"
-#include "ReportText.h"
-#include "ScoreConversion.h"
+#include "core/FieldReader.h"
+#include "core/ProgramTexts.h"
+#include "core/ReportText.h"
+#include "core/ScoreConversion.h"
 
 namespace {
 

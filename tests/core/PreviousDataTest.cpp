@@ -4,10 +4,11 @@
 #include <clocale>
 #include <string>
 
-#include "IoError.h"
-#include "CaseNames.h"
-#include "MetricsPapers.h"
-#include "PreviousData.h"
+#include "core/IoError.h"
+#include "core/NumberFormat.h"
+#include "core/PreviousData.h"
+#include "core/ProgramTexts.h"
+#include "tests/core/CaseNames.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "MetricsPapers.h"
-#include "CaseNames.h"
-#include "ReportText.h"
-#include "ScoreConversion.h"
+#include "core/ProgramTexts.h"
+#include "core/ReportText.h"
+#include "core/ScoreConversion.h"
+#include "tests/core/CaseNames.h"
 
 namespace {
 
@@ -241,5 +241,39 @@ INSTANTIATE_TEST_SUITE_P(
                     AppendCase{"abc\r\n", {"x"}, "abc\r\nx\r\n"},
                     AppendCase{"abc", {"x"}, "abc\r\nx"},
                     AppendCase{"abc", {"x", "y"}, "abc\r\nx\r\ny"}));
+
+// ---------------------------------------------------------------- input line
+
+struct InputLineCase {
+    std::string label;
+    std::string text;
+    std::string expected;
+};
+
+void PrintTo(const InputLineCase& c, std::ostream* os)
+{
+    *os << Quoted(c.label) << ' ' << Quoted(c.text);
+}
+
+class InputLine : public testing::TestWithParam<InputLineCase> {};
+
+TEST_P(InputLine, EchoesLabelAndText)
+{
+    const InputLineCase& c = GetParam();
+    EXPECT_EQ(FormatInputLine(c.label, c.text), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Labels, InputLine,
+    testing::Values(
+        InputLineCase{"Raw score on the PELK:", "25", " Raw score on the PELK= 25"},
+        InputLineCase{"NART error score:", "20", " NART error score= 20"},
+        InputLineCase{"Input 6 :", "7", " Input 6 = 7"},
+        InputLineCase{"Input 5", "7", " Unnamed input X = Input 57"},
+        InputLineCase{"  Input 5 ", "7", " Unnamed input X =   Input 5 7"},
+        InputLineCase{"  \tScore:\r\n ", "1", " Score= 1"},
+        InputLineCase{"a:b:c", "1", " a:b= 1"},
+        InputLineCase{"Score: ", " 025 ", " Score=  025 "},
+        InputLineCase{":", "x", " = x"}));
 
 }  // namespace

@@ -2,9 +2,10 @@
 
 #include <cmath>
 
-#include "MetricsPapers.h"
-#include "NormalDistribution.h"
-#include "ScoreConversion.h"
+#include "core/FieldReader.h"
+#include "core/NormalDistribution.h"
+#include "core/NumberFormat.h"
+#include "core/ScoreConversion.h"
 
 namespace {
 

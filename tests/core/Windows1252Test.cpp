@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Windows1252.h"
-#include "CaseNames.h"
+#include "core/Windows1252.h"
+#include "tests/core/CaseNames.h"
 
 namespace {
 

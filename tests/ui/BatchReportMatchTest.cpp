@@ -4,7 +4,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "ProgramFixture.h"
+#include "tests/ui/ProgramFixture.h"
 
 class BatchReportMatchTest : public QObject {
     Q_OBJECT

@@ -1,9 +1,8 @@
 // The Compute command through the real widgets: checks, focus, window switch, report.
 
-#include "ProgramFixture.h"
+#include "tests/ui/ProgramFixture.h"
 
-#include "MetricsPapers.h"
-#include "ReportText.h"
+#include "core/ReportText.h"
 
 class ComputeRoadTest : public QObject {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "FakeModalSeam.h"
+#include "tests/ui/FakeModalSeam.h"
 
 void FakeModalSeam::ShowWarning(QWidget*, const QString& text)
 {

@@ -5,7 +5,7 @@
 #include <deque>
 #include <functional>
 
-#include "ModalSeam.h"
+#include "ui/ModalSeam.h"
 
 // Records every box, beep, dialog, print job and program end; answers from queues.
 class FakeModalSeam : public ModalSeam {

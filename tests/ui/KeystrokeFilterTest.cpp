@@ -3,9 +3,9 @@
 
 #include <QClipboard>
 
-#include "DataHome.h"
-#include "MetricsPapers.h"
-#include "ProgramFixture.h"
+#include "core/KeystrokeFilter.h"
+#include "tests/ui/DataHome.h"
+#include "tests/ui/ProgramFixture.h"
 
 namespace {
 

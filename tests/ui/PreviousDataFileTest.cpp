@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "DataHome.h"
-#include "ProgramFixture.h"
+#include "tests/ui/DataHome.h"
+#include "tests/ui/ProgramFixture.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <QtTest>
 #include <memory>
 
-#include "FakeModalSeam.h"
-#include "TemplateForm.h"
-#include "TemplateResults.h"
-#include "TextConversion.h"
+#include "tests/ui/FakeModalSeam.h"
+#include "ui/TemplateForm.h"
+#include "ui/TemplateResults.h"
+#include "ui/TextConversion.h"
 
 struct ProgramFixture {
     FakeModalSeam seam;

@@ -18,11 +18,11 @@
 #include <cmath>
 #include <limits>
 
-#include "FakeModalSeam.h"
-#include "QtModalSeam.h"
-#include "TemplateForm.h"
-#include "TemplateResults.h"
-#include "TextConversion.h"
+#include "tests/ui/FakeModalSeam.h"
+#include "ui/QtModalSeam.h"
+#include "ui/TemplateForm.h"
+#include "ui/TemplateResults.h"
+#include "ui/TextConversion.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The results window through its real widgets: what Save Output writes, the save dialog's
 // proposals, save failures, Print Selection, Clear Results and Exit.
 
-#include "ProgramFixture.h"
+#include "tests/ui/ProgramFixture.h"
 
-#include "QtModalSeam.h"
+#include "ui/QtModalSeam.h"
 
 #include <QAction>
 #include <QFile>

@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QScrollBar>
 
-#include "DataHome.h"
-#include "ProgramFixture.h"
+#include "tests/ui/DataHome.h"
+#include "tests/ui/ProgramFixture.h"
 
 namespace {
 

@@ -1,0 +1,65 @@
+#include "core/FieldReader.h"
+
+double RaiseInt(double base, int exponent)
+{
+    double power = 1.0;
+    for (int i = 1; i <= exponent; ++i)
+        power = static_cast<double>(static_cast<Extended>(power) * base);
+    return power;
+}
+
+FieldReading ReadNumericField(const std::string& text, const std::string& caption)
+{
+    FieldReading reading;
+    if (text.empty()) {
+        reading.FieldError = true;
+        reading.Warning = "INPUT ERROR\r\r(  " + caption + "  " + text + ")" + "\r" + "\r" +
+                          "Data has not been entered in this field.";
+        return reading;
+    }
+
+    double value = 0.0;
+    bool negative = false;
+    bool valid = true;
+    bool integerPart = true;
+    int fractionPlace = 0;
+    for (std::size_t i = 0; i < text.size() && valid; ++i) {
+        const char c = text[i];
+        if (c == ' ') {
+            continue;
+        } else if (c == '-') {
+            if (i == 0) {
+                negative = true;
+            } else {
+                valid = false;
+                value = 0.0;
+            }
+        } else if (c == '.') {
+            if (!integerPart)
+                valid = false;
+            integerPart = false;
+            fractionPlace = 1;
+        } else if (c >= '0' && c <= '9') {
+            const int digit = c - '0';
+            if (integerPart) {
+                value = static_cast<double>(static_cast<Extended>(value) * 10 + digit);
+            } else {
+                value = static_cast<double>(static_cast<Extended>(value) +
+                                            static_cast<Extended>(digit) /
+                                                RaiseInt(10.0, fractionPlace));
+                ++fractionPlace;
+            }
+        } else {
+            valid = false;
+            value = 0.0;
+        }
+    }
+
+    if (!valid) {
+        reading.FieldError = true;
+        reading.Warning = "INPUT ERROR\r(  " + caption + "  " + text + "  )" + "\r" + "\r" +
+                          "Enter numeric data only.";
+    }
+    reading.Value = negative ? -value : value;
+    return reading;
+}

@@ -1,0 +1,85 @@
+#include "ui/InputFieldFilter.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <optional>
+#include <string>
+
+#include "core/KeystrokeFilter.h"
+#include "ui/ModalSeam.h"
+#include "ui/TextConversion.h"
+
+namespace {
+
+// The character a key press types, as the program's code page holds it, or nothing for a
+// key that types none. X11 gives Delete the text "\x7f" and the arrows none, so the key
+// decides as well as the text: of the keys outside the character range only Backspace,
+// Tab, Enter and Escape type a character.
+std::optional<std::string> TypedCharacter(const QKeyEvent& event)
+{
+    const QString text = event.text();
+    if (text.isEmpty())
+        return std::nullopt;
+    const int key = event.key();
+    const bool characterKey = key < Qt::Key_Escape || key == Qt::Key_unknown;
+    const bool editingKey = key == Qt::Key_Backspace || key == Qt::Key_Tab || key == Qt::Key_Backtab ||
+                            key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+    if (!characterKey && !editingKey)
+        return std::nullopt;
+    return ToWindows1252(text);
+}
+
+}  // namespace
+
+InputFieldFilter::InputFieldFilter(ModalSeam& seam, QWidget* window)
+    : QObject(window), seam(seam), window(window)
+{
+}
+
+void InputFieldFilter::Watch(QLineEdit* field)
+{
+    field->installEventFilter(this);
+}
+
+bool InputFieldFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    if (field) {
+        if (event->type() == QEvent::KeyPress)
+            return InputFieldKeyPress(static_cast<QKeyEvent*>(event));
+        // A held key repeats as press and release pairs on X11; only its last release counts.
+        if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            InputFieldKeyUp(field);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// Returns true when the keystroke is dropped.
+bool InputFieldFilter::InputFieldKeyPress(QKeyEvent* event)
+{
+    const std::optional<std::string> typed = TypedCharacter(*event);
+    if (!typed)
+        return false;
+    // A composed or non-ASCII text is no character a number is typed with.
+    const KeyFilterResult result = typed->size() == 1 ? FilterNumericKey((*typed)[0]) : FilterNumericKey('\0');
+    if (!result.Warning)
+        return false;
+    seam.Beep();
+    seam.ShowWarning(window, ToQString(*result.Warning));
+    return true;
+}
+
+void InputFieldFilter::InputFieldKeyUp(QLineEdit* field)
+{
+    const std::string text = ToWindows1252(field->text());
+    if (text.size() <= MaximumInputLength)
+        return;
+    // The field still shows the long text while the box is open.
+    const LengthLimitResult result = LimitInputLength(text);
+    if (result.Warning) {
+        seam.Beep();
+        seam.ShowWarning(window, ToQString(*result.Warning));
+    }
+    field->setText(ToQString(result.Text));
+    field->selectAll();
+}

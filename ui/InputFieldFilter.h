@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+
+class ModalSeam;
+class QEvent;
+class QKeyEvent;
+class QLineEdit;
+class QWidget;
+
+// The keystroke filter and the length limit of the worksheet's input fields, watching each
+// field's key events. Refused keystrokes and cut texts are answered with a beep and a
+// warning box over the window.
+class InputFieldFilter : public QObject {
+public:
+    InputFieldFilter(ModalSeam& seam, QWidget* window);
+
+    void Watch(QLineEdit* field);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool InputFieldKeyPress(QKeyEvent* event);
+    void InputFieldKeyUp(QLineEdit* field);
+
+    ModalSeam& seam;
+    QWidget* window;
+};
