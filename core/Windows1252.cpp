@@ -41,6 +41,53 @@ void AppendUtf8(std::string& out, char32_t c)
     }
 }
 
+// The length of the well-formed UTF-8 sequence at the start of bytes (its code point in
+// codePoint), or 0 when none starts there. The second byte's range depends on the lead so
+// that overlong forms, surrogates and code points past U+10FFFF are all refused; a lead
+// that is cut short by the end of the text or by a byte outside its range is refused too.
+std::size_t WellFormedSequence(std::string_view bytes, char32_t& codePoint)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) {
+        codePoint = lead;
+        return 1;
+    }
+    std::size_t length = 0;
+    unsigned char secondLow = 0x80;
+    unsigned char secondHigh = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        codePoint = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        codePoint = lead & 0x0F;
+        if (lead == 0xE0)
+            secondLow = 0xA0;  // below: an overlong form
+        else if (lead == 0xED)
+            secondHigh = 0x9F;  // above: a surrogate
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        codePoint = lead & 0x07;
+        if (lead == 0xF0)
+            secondLow = 0x90;  // below: an overlong form
+        else if (lead == 0xF4)
+            secondHigh = 0x8F;  // above: past U+10FFFF
+    } else {
+        return 0;  // a continuation byte, C0 or C1 (always overlong), or F5 to FF
+    }
+    if (bytes.size() < length)
+        return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        const unsigned char low = k == 1 ? secondLow : 0x80;
+        const unsigned char high = k == 1 ? secondHigh : 0xBF;
+        if (byte(k) < low || byte(k) > high)
+            return 0;
+        codePoint = (codePoint << 6) | (byte(k) & 0x3F);
+    }
+    return length;
+}
+
 }  // namespace
 
 std::string Utf8ToWindows1252(std::string_view utf8)
@@ -49,36 +96,10 @@ std::string Utf8ToWindows1252(std::string_view utf8)
     out.reserve(utf8.size());
     std::size_t i = 0;
     while (i < utf8.size()) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        int length = 0;
         char32_t codePoint = 0;
-        if (lead < 0x80) {
-            length = 1;
-            codePoint = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            codePoint = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            codePoint = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            codePoint = lead & 0x07;
-        } else {
-            out += '?';  // a stray continuation byte or an invalid lead byte
-            ++i;
-            continue;
-        }
-        bool wellFormed = i + length <= utf8.size();
-        for (int k = 1; wellFormed && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + k]);
-            if ((next & 0xC0) != 0x80)
-                wellFormed = false;
-            else
-                codePoint = (codePoint << 6) | (next & 0x3F);
-        }
-        if (!wellFormed) {
-            out += '?';
+        const std::size_t length = WellFormedSequence(utf8.substr(i), codePoint);
+        if (length == 0) {
+            out += '?';  // a byte that starts no well-formed sequence
             ++i;
             continue;
         }

@@ -1,7 +1,9 @@
 #pragma once
 
 // Conversion between UTF-8 and the Windows-1252 code page the program keeps its texts in.
-// A character Windows-1252 cannot hold becomes '?'.
+// A character Windows-1252 cannot hold becomes '?', and so does every byte that is not
+// part of a well-formed UTF-8 sequence (overlong forms, surrogates, code points past
+// U+10FFFF, cut-short sequences, stray continuation bytes): one '?' per such byte.
 
 #include <string>
 #include <string_view>

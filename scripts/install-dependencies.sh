@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config qt6-base-dev libqt6printsupport6 qt6-qpa-plugins libgl-dev
           libcsv-dev libcli11-dev fonts-liberation2)
 if [[ "${1:-}" == "--tests" ]]; then
-    packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick cups
+    packages+=(libgtest-dev libutfcpp-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick cups
                printer-driver-cups-pdf poppler-utils desktop-file-utils time)
 fi
 
