@@ -186,6 +186,49 @@ private:
 
 }  // namespace
 
+namespace {
+
+bool IsShownEscaped(char c)
+{
+    const auto code = static_cast<unsigned char>(c);
+    return code < 0x20 || code == 0x7F || c == '\\';
+}
+
+// A text with every control byte written as \xHH and a backslash as \\.
+std::string ShowControlBytes(const std::string& text)
+{
+    static const char Hex[] = "0123456789ABCDEF";
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        if (!IsShownEscaped(c)) {
+            shown += c;
+        } else if (c == '\\') {
+            shown += "\\\\";
+        } else {
+            const auto code = static_cast<unsigned char>(c);
+            shown += "\\x";
+            shown += Hex[code >> 4];
+            shown += Hex[code & 0xF];
+        }
+    }
+    return shown;
+}
+
+// The worksheet's reading of a cell. A NUL or a line break in a cell must not cut a note
+// or a diagnostic short, so the message shows the cell's control bytes escaped. A text
+// holding a control byte or a backslash is refused as non-numeric whether it is escaped
+// or not, so reading the escaped text gives the same message with the escaped text in it.
+FieldReading ReadCell(const std::string& text, const std::string& caption)
+{
+    FieldReading reading = ReadNumericField(text, caption);
+    if (reading.FieldError && std::any_of(text.begin(), text.end(), IsShownEscaped))
+        reading.Warning = ReadNumericField(ShowControlBytes(text), caption).Warning;
+    return reading;
+}
+
+}  // namespace
+
 void ScoreRow(const std::string& rawCell, const std::string& nartCell, bool nartOption,
               ScoredRow& row)
 {
@@ -198,7 +241,7 @@ void ScoreRow(const std::string& rawCell, const std::string& nartCell, bool nart
         row.InputError = true;
         row.Warning = warning;
     };
-    const FieldReading raw = ReadNumericField(row.RawText, InputCaptions[0]);
+    const FieldReading raw = ReadCell(row.RawText, InputCaptions[0]);
     if (raw.FieldError)
         return refuse(raw.Warning);
     if (const RangeCheck check = CheckRawScoreRange(InputCaptions[0], raw.Value); !check.Passed)
@@ -206,7 +249,7 @@ void ScoreRow(const std::string& rawCell, const std::string& nartCell, bool nart
 
     double nart = 0.0;
     if (nartOption) {
-        const FieldReading reading = ReadNumericField(row.NartText, InputCaptions[1]);
+        const FieldReading reading = ReadCell(row.NartText, InputCaptions[1]);
         if (reading.FieldError)
             return refuse(reading.Warning);
         if (const RangeCheck check = CheckNartScoreRange(InputCaptions[1], reading.Value); !check.Passed)

@@ -1,5 +1,6 @@
 #include "batch/CsvReader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -30,31 +31,54 @@ CsvReader::CsvReader(std::FILE* input, std::string name)
 
 CsvReader::~CsvReader() { csv_free(&parser); }
 
+// libcsv calls these from its C frames, which no C++ exception may cross: a failure (out of
+// memory, in practice) is kept, the rest of the parse call is ignored, and the exception is
+// thrown again once libcsv has returned.
 void CsvReader::OnField(void* data, std::size_t length, void* self)
 {
-    CsvRecord& record = static_cast<CsvReader*>(self)->current;
-    if (record.FieldCount == record.Fields.size())
-        record.Fields.emplace_back();
-    std::string& field = record.Fields[record.FieldCount++];
-    if (length == 0)
-        field.clear();
-    else
-        field.assign(static_cast<const char*>(data), length);
+    CsvReader& reader = *static_cast<CsvReader*>(self);
+    if (reader.callbackFailure)
+        return;
+    try {
+        CsvRecord& record = reader.current;
+        if (record.FieldCount == record.Fields.size())
+            record.Fields.emplace_back();
+        std::string& field = record.Fields[record.FieldCount++];
+        if (length == 0)
+            field.clear();
+        else
+            field.assign(static_cast<const char*>(data), length);
+    } catch (...) {
+        reader.callbackFailure = std::current_exception();
+    }
 }
 
 void CsvReader::OnRecordEnd(int terminator, void* self)
 {
     CsvReader& reader = *static_cast<CsvReader*>(self);
+    if (reader.callbackFailure)
+        return;
     const int previous = std::exchange(reader.lastTerminator, terminator);
     // libcsv reports the LF of a CR LF pair as an empty record of its own.
     if (reader.current.FieldCount == 0 && terminator == '\n' && previous == '\r')
         return;
+    try {
+        if (reader.readyCount == reader.ready.size())
+            reader.ready.emplace_back();
+    } catch (...) {
+        reader.callbackFailure = std::current_exception();
+        return;
+    }
     reader.current.Line = reader.recordStart != 0 ? reader.recordStart : reader.line;
     reader.recordStart = 0;
-    if (reader.readyCount == reader.ready.size())
-        reader.ready.emplace_back();
     std::swap(reader.ready[reader.readyCount++], reader.current);
     reader.current.FieldCount = 0;
+}
+
+void CsvReader::RethrowCallbackFailure()
+{
+    if (callbackFailure)
+        std::rethrow_exception(std::exchange(callbackFailure, nullptr));
 }
 
 void CsvReader::ThrowParseError() const
@@ -63,8 +87,9 @@ void CsvReader::ThrowParseError() const
                      ": malformed CSV: a quote inside an unquoted cell, or text after a closing quote");
 }
 
-// Feeds libcsv the buffered bytes up to and including the next line feed (or all of them
-// when there is none), reading a new chunk when the buffer is used up.
+// Feeds libcsv the buffered bytes up to and including the next line break (CR or LF), or
+// all of them when there is none, reading a new chunk when the buffer is used up. CR, LF
+// and CR LF each end one line, also inside a quoted cell.
 void CsvReader::FeedNextLine()
 {
     if (bufferStart == bufferEnd) {
@@ -73,7 +98,9 @@ void CsvReader::FeedNextLine()
         if (bufferEnd == 0) {
             if (std::ferror(input))
                 throw BatchError(name + ": cannot read: " + std::strerror(errno));
-            if (csv_fini(&parser, OnField, OnRecordEnd, this) != 0) {
+            const int status = csv_fini(&parser, OnField, OnRecordEnd, this);
+            RethrowCallbackFailure();
+            if (status != 0) {
                 throw BatchError(name + ":" + std::to_string(recordStart != 0 ? recordStart : line) +
                                  ": malformed CSV: a quoted cell is never closed");
             }
@@ -87,26 +114,29 @@ void CsvReader::FeedNextLine()
 
     const char* begin = buffer.data() + bufferStart;
     const char* end = buffer.data() + bufferEnd;
-    const char* lineFeed = static_cast<const char*>(std::memchr(begin, '\n', end - begin));
-    const char* stop = lineFeed != nullptr ? lineFeed + 1 : end;
+    const char* lineBreak = std::find_if(begin, end, IsLineBreak);
+    const char* stop = lineBreak != end ? lineBreak + 1 : end;
     const std::size_t length = stop - begin;
 
-    if (recordStart == 0) {
-        for (const char* c = begin; c != stop; ++c) {
-            if (!IsLineBreak(*c)) {
-                recordStart = line;
-                break;
-            }
-        }
-    }
-    if (csv_parse(&parser, begin, length, OnField, OnRecordEnd, this) != length) {
+    if (recordStart == 0 && begin != lineBreak)
+        recordStart = line;
+    const std::size_t parsed = csv_parse(&parser, begin, length, OnField, OnRecordEnd, this);
+    RethrowCallbackFailure();
+    if (parsed != length) {
         if (csv_error(&parser) == CSV_EPARSE)
             ThrowParseError();
         throw BatchError(name + ": " + csv_strerror(csv_error(&parser)));
     }
     bufferStart += length;
-    if (lineFeed != nullptr)
-        ++line;
+    if (lineBreak != end) {
+        // The LF of a CR LF pair ends no further line; a CR at the end of one chunk pairs
+        // with an LF at the start of the next.
+        if (*lineBreak == '\r' || !(afterCarriageReturn && lineBreak == begin))
+            ++line;
+        afterCarriageReturn = *lineBreak == '\r';
+    } else if (length != 0) {
+        afterCarriageReturn = false;
+    }
 }
 
 bool CsvReader::Next(CsvRecord& record)

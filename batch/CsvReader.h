@@ -6,6 +6,7 @@
 // the longest record, whatever the number of rows.
 
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ private:
     static void OnField(void* data, std::size_t length, void* self);
     static void OnRecordEnd(int terminator, void* self);
     void FeedNextLine();
+    void RethrowCallbackFailure();
     void ThrowParseError() const;
 
     std::FILE* input;
@@ -48,6 +50,8 @@ private:
     long line = 1;         // the line being fed
     long recordStart = 0;  // the line where the record in progress began, 0 when none
     int lastTerminator = 0;
+    bool afterCarriageReturn = false;  // the last byte fed was a CR
+    std::exception_ptr callbackFailure;  // thrown in a callback, kept until libcsv returns
 
     CsvRecord current;
     std::vector<CsvRecord> ready;  // complete records not yet handed out

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <new>
 #include <string>
 
 #include <unistd.h>
@@ -62,6 +64,12 @@ int main(int argc, char** argv)
         output->Commit();
         return status;
     } catch (const BatchError& error) {
+        std::fprintf(stderr, "pelk-batch: %s\n", error.what());
+        return 2;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "pelk-batch: out of memory\n");
+        return 2;
+    } catch (const std::exception& error) {
         std::fprintf(stderr, "pelk-batch: %s\n", error.what());
         return 2;
     }

@@ -56,7 +56,9 @@ struct ToolRun {
     std::string Err;
 };
 
-ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& standardInput = "/dev/null")
+// Runs pelk-batch (or the given program, whose arguments then start with its name).
+ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& standardInput = "/dev/null",
+                const char* program = PELK_BATCH_PATH)
 {
     TempFolder folder;
     const fs::path out = folder.path / "stdout";
@@ -66,14 +68,16 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& st
     posix_spawn_file_actions_addopen(&actions, 0, standardInput.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> argv{const_cast<char*>(PELK_BATCH_PATH)};
+    std::vector<char*> argv;
+    if (program == std::string(PELK_BATCH_PATH))
+        argv.push_back(const_cast<char*>(PELK_BATCH_PATH));
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
 
     ToolRun run;
     pid_t child = 0;
-    if (posix_spawn(&child, PELK_BATCH_PATH, &actions, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawn(&child, program, &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
         waitpid(child, &status, 0);
         run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -149,6 +153,85 @@ TEST(BatchTool, ReadsStandardInputAndNamesIt)
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.Out, ReadFile(Fixtures / "errors.expected.csv"));
     EXPECT_NE(run.Err.find("<stdin>:3: INPUT ERROR"), std::string::npos) << run.Err;
+}
+
+// Hostile bytes on standard input: the exit status and a text that stderr must hold whole.
+struct HostileCase {
+    std::string Name;
+    std::string Input;
+    std::string ErrorText;
+};
+
+std::ostream& operator<<(std::ostream& out, const HostileCase& c) { return out << c.Name; }
+
+class HostileInputTest : public testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileInputTest, RowIsRefusedAndNamed)
+{
+    const HostileCase& c = GetParam();
+    TempFolder folder;
+    const fs::path input = folder.path / "input.csv";
+    WriteFile(input, c.Input);
+    const ToolRun run = RunTool({}, input.string());
+    EXPECT_EQ(run.ExitCode, 1) << run.Err;
+    EXPECT_NE(run.Err.find(c.ErrorText), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find('\0'), std::string::npos) << run.Err;
+    // The note in the CSV output is the same one-line message.
+    const std::size_t noteStart = c.ErrorText.find("INPUT ERROR");
+    EXPECT_NE(run.Out.find(c.ErrorText.substr(noteStart, c.ErrorText.size() - noteStart - 1) + "\r\n"),
+              std::string::npos) << run.Out;
+}
+
+const std::string NotNumeric = "  )  Enter numeric data only.\n";
+const std::string Raw = "INPUT ERROR (  Raw score on the PELK:  ";
+
+// A 64 KiB read whose last byte is the CR of a CR LF pair.
+std::string CrLfAcrossReads()
+{
+    const std::string header = "id,raw,nart\r\n";
+    const std::string cells = ",25,20";
+    return header + std::string(65535 - header.size() - cells.size(), 'P') + cells + "\r\nP3,x,20\r\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Batch, HostileInputTest,
+    testing::Values(
+        // Malformed UTF-8 is one '?' per bad byte, never a digit.
+        HostileCase{"OverlongDigit", "id,raw,nart\nP1,2\xc0\xb5,20\n", "<stdin>:2: " + Raw + "2??" + NotNumeric},
+        HostileCase{"OverlongNul", "id,raw,nart\nP1,25,\xc0\x80\n",
+                    "<stdin>:2: INPUT ERROR (  NART error score:  ??" + NotNumeric},
+        HostileCase{"Surrogate", "id,raw,nart\nP1,1\xed\xa0\x80,20\n", "<stdin>:2: " + Raw + "1???" + NotNumeric},
+        HostileCase{"PastLastCodePoint", "id,raw,nart\nP1,\xf4\x90\x80\x80,20\n", "<stdin>:2: " + Raw + "????" + NotNumeric},
+        HostileCase{"CutShort", "id,raw,nart\nP1,1\xe2\x82,20\n", "<stdin>:2: " + Raw + "1??" + NotNumeric},
+        // CR, LF and CR LF each end one line, also inside a quoted cell and across reads.
+        HostileCase{"CarriageReturnLines", "id,raw,nart\rP1,25,20\rP2,x,20\r", "<stdin>:3: " + Raw + "x" + NotNumeric},
+        HostileCase{"MixedLineEnds", "id,raw,nart\r\nP1,25,20\rP2,25,20\nP3,\"x\ny\",20\r\n\rP5,z,20",
+                    "<stdin>:7: " + Raw + "z" + NotNumeric},
+        HostileCase{"CrLfAcrossReads", CrLfAcrossReads(), "<stdin>:3: " + Raw + "x" + NotNumeric},
+        // Control bytes and backslashes in a refused cell are shown escaped.
+        HostileCase{"Nul", std::string("id,raw,nart\nP1,2\0" "5,20\n", 21), "<stdin>:2: " + Raw + "2\\x005" + NotNumeric},
+        HostileCase{"LineBreaksInCell", "id,raw,nart\nP1,\"2\r\n5\",20\n", "<stdin>:2: " + Raw + "2\\x0D\\x0A5" + NotNumeric},
+        HostileCase{"TabDelAndBackslash", "id,raw,nart\nP1,\t\x7f\\x00,20\n",
+                    "<stdin>:2: " + Raw + "\\x09\\x7F\\\\x00" + NotNumeric}),
+    [](const testing::TestParamInfo<HostileCase>& info) { return info.param.Name; });
+
+// Out of memory is exit status 2 with a message, never an abort: the allocation that fails
+// may be the one inside libcsv's callback.
+TEST(BatchTool, HugeCellUnderAMemoryLimitEndsWithStatusTwo)
+{
+#ifdef PELK_SANITIZED
+    GTEST_SKIP() << "a sanitized program cannot start under a limit on its address space";
+#else
+    TempFolder folder;
+    const fs::path input = folder.path / "huge.csv";
+    WriteFile(input, "id,raw,nart\nP1," + std::string(32 << 20, 'x') + ",20\n");
+    const std::string command =
+        std::string("ulimit -v 100000 && exec '") + PELK_BATCH_PATH + "' '" + input.string() + "'";
+    const ToolRun run = RunTool({"/bin/sh", "-c", command}, "/dev/null", "/bin/sh");
+    EXPECT_EQ(run.ExitCode, 2) << run.Err;
+    EXPECT_NE(run.Err.find("pelk-batch: "), std::string::npos);
+    EXPECT_NE(run.Err.find("memory"), std::string::npos) << run.Err;
+#endif
 }
 
 // -o replaces the file only when the run completes; a failed run leaves the old file and
