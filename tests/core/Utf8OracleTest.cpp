@@ -6,8 +6,8 @@
 
 #include <utf8.h>
 
-#include "CaseNames.h"
-#include "Windows1252.h"
+#include "core/Windows1252.h"
+#include "tests/core/CaseNames.h"
 
 namespace {
 
