@@ -1,7 +1,9 @@
 #include "ui/InputFieldFilter.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <optional>
 #include <string>
 
@@ -45,6 +47,10 @@ bool InputFieldFilter::eventFilter(QObject* watched, QEvent* event)
 {
     auto* field = qobject_cast<QLineEdit*>(watched);
     if (field) {
+        if (event->type() == QEvent::ContextMenu) {
+            ShowContextMenu(field, static_cast<QContextMenuEvent*>(event));
+            return true;
+        }
         if (event->type() == QEvent::KeyPress)
             return InputFieldKeyPress(static_cast<QKeyEvent*>(event));
         // A held key repeats as press and release pairs on X11; only its last release counts.
@@ -82,4 +88,18 @@ void InputFieldFilter::InputFieldKeyUp(QLineEdit* field)
     }
     field->setText(ToQString(result.Text));
     field->selectAll();
+}
+
+// The field's own menu without the shortcut texts: the filter refuses the control characters
+// that Ctrl+Z, Ctrl+X, Ctrl+C, Ctrl+V and Ctrl+A type, so the menu would promise keys that
+// do nothing. Its entries work with the pointer as before.
+void InputFieldFilter::ShowContextMenu(QLineEdit* field, QContextMenuEvent* event)
+{
+    QMenu* menu = field->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (QAction* action : menu->actions()) {
+        action->setShortcut(QKeySequence());
+        action->setText(action->text().section(QLatin1Char('\t'), 0, 0));
+    }
+    menu->popup(event->globalPos());
 }

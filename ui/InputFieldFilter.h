@@ -4,6 +4,7 @@
 
 class ModalSeam;
 class QEvent;
+class QContextMenuEvent;
 class QKeyEvent;
 class QLineEdit;
 class QWidget;
@@ -23,6 +24,7 @@ protected:
 private:
     bool InputFieldKeyPress(QKeyEvent* event);
     void InputFieldKeyUp(QLineEdit* field);
+    void ShowContextMenu(QLineEdit* field, QContextMenuEvent* event);
 
     ModalSeam& seam;
     QWidget* window;

@@ -96,7 +96,10 @@ void TfrmTemplate::BuildControls()
     DescripFld->setBackgroundRole(QPalette::Button);
     {
         QPalette palette = DescripFld->palette();
+        // On the button face the text takes the button text's colour, so the pair stays
+        // readable under any theme.
         palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+        palette.setColor(QPalette::Text, palette.color(QPalette::ButtonText));
         DescripFld->setPalette(palette);
     }
     DescripFld->setAccessibleName(QStringLiteral("Description"));
@@ -128,6 +131,8 @@ void TfrmTemplate::BuildControls()
     RadioButton1->setFocusPolicy(static_cast<Qt::FocusPolicy>(RadioButton1->focusPolicy() & ~Qt::TabFocus));
     connect(RadioButton1, &QRadioButton::clicked, this, &TfrmTemplate::RadioButton1Click);
     connect(RadioButton2, &QRadioButton::clicked, this, &TfrmTemplate::RadioButton2Click);
+    RadioButton1->installEventFilter(this);
+    RadioButton2->installEventFilter(this);
 
     for (int k = 0; k < 8; ++k) {
         auto* label = new QLabel(Panel1);
@@ -276,6 +281,8 @@ void TfrmTemplate::DescripFldChange()
 
 bool TfrmTemplate::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((watched == RadioButton1 || watched == RadioButton2) && event->type() == QEvent::KeyPress)
+        return OptionKeyPress(static_cast<QRadioButton*>(watched), static_cast<QKeyEvent*>(event));
     if (watched == memoComments) {
         if (event->type() == QEvent::FocusIn)
             memoCommentsEnter();
@@ -285,6 +292,21 @@ bool TfrmTemplate::eventFilter(QObject* watched, QEvent* event)
             memoCommentsKeyUp(static_cast<QKeyEvent*>(event)->key());
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// An arrow key checks the neighbouring option with a click, which runs its handler; the
+// button then takes the focus back for itself. The key is handled here in full so that the
+// handler's focus, in the raw-score field, is where the focus ends.
+bool TfrmTemplate::OptionKeyPress(QRadioButton* option, QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_Left && key != Qt::Key_Right)
+        return false;
+    const bool wasChecked = RadioButton2->isChecked();
+    static_cast<QObject*>(option)->event(event);
+    if (RadioButton2->isChecked() != wasChecked)
+        inputs[0]->setFocus();
+    return true;
 }
 
 std::vector<std::string> TfrmTemplate::DisplayedNotesLines() const

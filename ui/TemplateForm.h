@@ -70,6 +70,7 @@ private:
     void AppendReport(const ScoreResults& results);
     void BuildControls();
     void ReadPreviousData();
+    bool OptionKeyPress(QRadioButton* option, QKeyEvent* event);
 
     ModalSeam& seam;
     InputFieldFilter* inputFilter = nullptr;

@@ -76,12 +76,12 @@ TfrmTemplateResults::TfrmTemplateResults(ModalSeam& seam, QWidget* parent)
     memoResults->setTabChangesFocus(true);
     memoResults->setAccessibleName(QStringLiteral("Results"));
     {
-        // The selection stays visible while the memo does not have the focus.
+        // The selection stays visible while the memo does not have the focus. Text and
+        // background both follow the theme, so the reports are readable under a dark one.
         QPalette palette = memoResults->palette();
         palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
         palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                          palette.color(QPalette::Active, QPalette::HighlightedText));
-        palette.setColor(QPalette::Text, Qt::black);
         memoResults->setPalette(palette);
     }
 

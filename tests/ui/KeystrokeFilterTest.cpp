@@ -2,6 +2,8 @@
 // characters, keys that type none passing untouched, and the six-character limit.
 
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 
 #include "core/KeystrokeFilter.h"
 #include "tests/ui/DataHome.h"
@@ -54,6 +56,7 @@ private slots:
     void lengthLimit();
     void heldKeyIsCutOnceAtItsRelease();
     void enterDoesNotCompute();
+    void contextMenuPromisesNoRefusedShortcut();
 
 private:
     std::unique_ptr<DataHome> home;
@@ -194,6 +197,38 @@ void KeystrokeFilterTest::enterDoesNotCompute()
     QVERIFY(!program.results->isVisible());
     QVERIFY(program.seam.warnings.isEmpty());
     QVERIFY(!QFile::exists(home->DataFile()));
+}
+
+// The filter refuses the control characters that Ctrl+V, Ctrl+C, Ctrl+X, Ctrl+Z and Ctrl+A
+// type, so the field's menu names no shortcut; its entries still work with the pointer.
+void KeystrokeFilterTest::contextMenuPromisesNoRefusedShortcut()
+{
+    ProgramFixture program;
+    QLineEdit* edit = program.Field("txtInput1");
+    edit->setFocus();
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(edit, &request);
+    QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+
+    QAction* paste = nullptr;
+    int entries = 0;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() || action->menu())
+            continue;
+        ++entries;
+        QVERIFY2(!action->text().contains(QLatin1Char('\t')), qPrintable(action->text()));
+        QVERIFY2(action->shortcut().isEmpty(), qPrintable(action->text()));
+        if (action->text().remove(QLatin1Char('&')) == QStringLiteral("Paste"))
+            paste = action;
+    }
+    QVERIFY(entries >= 5);  // undo, redo, cut, copy, paste, delete, select all
+    QVERIFY(paste);
+    QVERIFY(paste->isEnabled());
+    paste->trigger();
+    menu->close();
+    QCOMPARE(edit->text(), QStringLiteral("99"));
+    QVERIFY(program.seam.warnings.isEmpty());
 }
 
 QTEST_MAIN(KeystrokeFilterTest)

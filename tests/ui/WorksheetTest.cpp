@@ -45,6 +45,8 @@ private slots:
     void startState_data();
     void startState();
     void optionsHideAndShowTheNartRow();
+    void optionChosenWithTheKeyboard_data();
+    void optionChosenWithTheKeyboard();
     void clearDataEmptiesFieldsAndKeepsOption();
     void tabOrder_data();
     void tabOrder();
@@ -117,6 +119,47 @@ void WorksheetTest::optionsHideAndShowTheNartRow()
     QVERIFY(nartLabel->isVisible());
     QCOMPARE(nart->text(), QStringLiteral("17"));
     QCOMPARE(QApplication::focusWidget(), program.Field("txtInput1"));
+}
+
+void WorksheetTest::optionChosenWithTheKeyboard_data()
+{
+    QTest::addColumn<QString>("checkedAtFirst");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("nartOption");
+
+    QTest::newRow("Up from option 2") << "RadioButton2" << int(Qt::Key_Up) << false;
+    QTest::newRow("Left from option 2") << "RadioButton2" << int(Qt::Key_Left) << false;
+    QTest::newRow("Down from option 1") << "RadioButton1" << int(Qt::Key_Down) << true;
+    QTest::newRow("Right from option 1") << "RadioButton1" << int(Qt::Key_Right) << true;
+    QTest::newRow("Space on option 2") << "RadioButton2" << int(Qt::Key_Space) << true;
+    QTest::newRow("Space on option 1") << "RadioButton1" << int(Qt::Key_Space) << false;
+}
+
+// Tab reaches the checked option; the key that chooses an option runs its handler, which
+// shows or hides the NART row and leaves the focus in the raw-score field, ready for typing.
+void WorksheetTest::optionChosenWithTheKeyboard()
+{
+    QFETCH(QString, checkedAtFirst);
+    QFETCH(int, key);
+    QFETCH(bool, nartOption);
+
+    DataHome home;
+    ProgramFixture program;
+    QTest::mouseClick(Option(program, qPrintable(checkedAtFirst)), Qt::LeftButton);
+    QLineEdit* raw = program.Field("txtInput1");
+    QLineEdit* nart = program.Field("txtInput2");
+    QWidget* lastField = nart->isVisible() ? nart : raw;
+    lastField->setFocus();
+    QTest::keyClick(lastField, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Option(program, qPrintable(checkedAtFirst)));
+
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
+    QCOMPARE(Option(program, "RadioButton2")->isChecked(), nartOption);
+    QCOMPARE(Option(program, "RadioButton1")->isChecked(), !nartOption);
+    QCOMPARE(nart->isVisible(), nartOption);
+    QCOMPARE(QApplication::focusWidget(), raw);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("31"));
+    QCOMPARE(raw->text(), QStringLiteral("31"));
 }
 
 void WorksheetTest::clearDataEmptiesFieldsAndKeepsOption()
