@@ -156,8 +156,9 @@ private:
 // the whole accumulated text without keeping it.
 class ReportWriter {
 public:
-    ReportWriter(Output& output, bool nartOption) : output(output)
+    ReportWriter(Output& output, bool nartOption, const std::string& decimalSeparator) : output(output)
     {
+        inputs.DecimalSeparator = decimalSeparator;
         inputs.CommentsCaption = CommentsCaption;
         for (std::size_t k = 0; k < inputs.Rows.size(); ++k)
             inputs.Rows[k].Caption = InputCaptions[k];
@@ -274,7 +275,7 @@ int RunBatch(CsvReader& input, Output& output, const BatchOptions& options, std:
 
     const bool csv = options.Format == OutputFormat::Csv;
     CsvResultWriter csvWriter(output, options.NartOption);
-    ReportWriter reportWriter(output, options.NartOption);
+    ReportWriter reportWriter(output, options.NartOption, options.DecimalSeparator);
     if (csv)
         csvWriter.WriteHeader(header);
 

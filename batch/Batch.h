@@ -17,6 +17,7 @@ struct BatchOptions {
     bool NartOption = true;
     OutputFormat Format = OutputFormat::Csv;
     bool ShowProgress = false;  // a progress line on stderr once the input turns out large
+    std::string DecimalSeparator = ".";  // of the report format (Windows-1252); CSV keeps the point
 };
 
 // One row as the worksheet would see it.

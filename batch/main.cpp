@@ -15,7 +15,9 @@
 #include "batch/Batch.h"
 #include "batch/BatchError.h"
 #include "batch/CsvReader.h"
+#include "batch/LocaleSeparator.h"
 #include "batch/Output.h"
+#include "core/DecimalSeparator.h"
 
 int main(int argc, char** argv)
 {
@@ -60,6 +62,7 @@ int main(int argc, char** argv)
         options.NartOption = !noNart;
         options.Format = format == "report" ? OutputFormat::Report : OutputFormat::Csv;
         options.ShowProgress = isatty(STDERR_FILENO) != 0;
+        options.DecimalSeparator = ReportDecimalSeparator(EnvironmentDecimalSeparator());
         const int status = RunBatch(reader, *output, options, stderr);
         output->Commit();
         return status;

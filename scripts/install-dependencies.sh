@@ -7,7 +7,7 @@ packages=(cmake g++ make pkg-config qt6-base-dev libqt6printsupport6 qt6-qpa-plu
           libcsv-dev libcli11-dev fonts-liberation2)
 if [[ "${1:-}" == "--tests" ]]; then
     packages+=(libgtest-dev libutfcpp-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick cups
-               printer-driver-cups-pdf poppler-utils desktop-file-utils time)
+               printer-driver-cups-pdf poppler-utils desktop-file-utils time locales)
 fi
 
 missing=()
@@ -16,10 +16,22 @@ for package in "${packages[@]}"; do
         missing+=("$package")
     fi
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
-
 sudo=()
 [[ $(id -u) -ne 0 ]] && sudo=(sudo)
-echo "Installing: ${missing[*]}"
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [[ ${#missing[@]} -gt 0 ]]; then
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq \
+        --no-install-recommends "${missing[@]}"
+fi
+
+# The report tests need a locale with a decimal comma and one whose separator Windows-1252
+# cannot write.
+if [[ "${1:-}" == "--tests" ]]; then
+    for locale in de_DE ar_SA; do
+        if ! locale -a | grep -qx "$locale.utf8"; then
+            echo "Generating the locale $locale.UTF-8"
+            "${sudo[@]}" localedef -i "$locale" -f UTF-8 "$locale.UTF-8"
+        fi
+    done
+fi

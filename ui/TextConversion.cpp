@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include "core/DecimalSeparator.h"
 #include "core/Windows1252.h"
 
 QString ToQString(const std::string& windows1252)
@@ -16,5 +17,5 @@ std::string ToWindows1252(const QString& text)
 
 std::string LocaleDecimalSeparator()
 {
-    return ToWindows1252(QLocale::system().decimalPoint());
+    return ReportDecimalSeparator(QLocale::system().decimalPoint().toStdString());
 }

@@ -8,5 +8,5 @@
 QString ToQString(const std::string& windows1252);
 std::string ToWindows1252(const QString& text);
 
-// The user's decimal separator in the program's code page.
+// The decimal separator of reports and messages for the user's locale (Windows-1252).
 std::string LocaleDecimalSeparator();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <locale.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -302,6 +303,45 @@ TEST(BatchTool, ReportIsTheWorksheetResultsText)
         EXPECT_NE(run.Err.find("sample.csv:3: INPUT ERROR"), std::string::npos) << run.Err;
         EXPECT_EQ(run.Err.find("sample.csv:6: INPUT ERROR") != std::string::npos, nartOption) << run.Err;
         EXPECT_EQ(run.Err.find("sample.csv:5: Too many steps") != std::string::npos, nartOption) << run.Err;
+    }
+}
+
+// The report follows the decimal separator of the locale in the environment, as the
+// desktop program does, and takes the point where Windows-1252 has no such character;
+// CSV output always keeps the point.
+TEST(BatchTool, ReportFollowsTheLocalesDecimalSeparator)
+{
+    for (const char* name : {"de_DE.UTF-8", "ar_SA.UTF-8"}) {
+        const locale_t installed = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr));
+        ASSERT_NE(installed, static_cast<locale_t>(nullptr))
+            << name << " is not installed: run scripts/install-dependencies.sh --tests";
+        freelocale(installed);
+    }
+    struct LocaleCase {
+        std::vector<std::string> Environment;
+        std::string Format;
+        std::vector<std::string> Expected;
+    };
+    const std::vector<LocaleCase> cases = {
+        {{"LC_ALL=de_DE.UTF-8"}, "report", {"premorbid raw score on PELK = 23,7\r\n", "discrepancy = 0,374\r\n"}},
+        {{"-u", "LC_ALL", "LC_NUMERIC=de_DE.UTF-8", "LANG=C"}, "report", {"raw scores = -1,3\r\n"}},
+        {{"-u", "LC_ALL", "-u", "LC_NUMERIC", "LANG=de_DE.UTF-8"}, "report", {"raw scores = -1,3\r\n"}},
+        {{"LC_ALL=ar_SA.UTF-8"}, "report", {"premorbid raw score on PELK = 23.7\r\n", "discrepancy = 0.374\r\n"}},
+        {{"LC_ALL=C", "LANG=de_DE.UTF-8"}, "report", {"raw scores = -1.3\r\n"}},
+        {{"LC_ALL=de_DE.UTF-8"}, "csv", {",23.74,-1.26", ",0.37363"}},
+    };
+    TempFolder folder;
+    const fs::path input = folder.path / "one.csv";
+    WriteFile(input, "raw,nart\n25,20\n");
+    for (const LocaleCase& c : cases) {
+        std::vector<std::string> arguments = {"/usr/bin/env"};
+        arguments.insert(arguments.end(), c.Environment.begin(), c.Environment.end());
+        arguments.insert(arguments.end(), {PELK_BATCH_PATH, "--format", c.Format, input.string()});
+        const ToolRun run = RunTool(arguments, "/dev/null", "/usr/bin/env");
+        SCOPED_TRACE(arguments[1] + " " + c.Format);
+        EXPECT_EQ(run.ExitCode, 0) << run.Err;
+        for (const std::string& expected : c.Expected)
+            EXPECT_NE(run.Out.find(expected), std::string::npos) << expected << " in\n" << run.Out;
     }
 }
 

@@ -1,5 +1,5 @@
 // The batch tool's report format is the results text the desktop program holds after
-// computing the same rows in order.
+// computing the same rows in order, in the decimal separator of the locale it runs under.
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -53,6 +53,13 @@ void BatchReportMatchTest::reportMatchesDesktopResults()
     QVERIFY(batch.waitForFinished(60000));
     QCOMPARE(batch.exitCode(), 0);
     QCOMPARE(batch.readAllStandardOutput(), program.ResultsBytes());
+
+    // Both took the separator that the locale in the environment calls for.
+    const QByteArray separator = qEnvironmentVariable("PELK_EXPECTED_SEPARATOR", ".").toLatin1();
+    if (nartOption) {
+        QVERIFY2(program.ResultsBytes().contains(" = 23" + separator + "7\r\n"),
+                 program.ResultsBytes().constData());
+    }
 }
 
 QTEST_MAIN(BatchReportMatchTest)
