@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "app/CommandLine.h"
+#include "core/Version.h"
 #include "ui/QtModalSeam.h"
 #include "ui/TemplateForm.h"
 #include "ui/TemplateResults.h"
@@ -8,10 +10,12 @@
 
 int main(int argc, char* argv[])
 {
-    // The program takes no command line of its own; Qt's platform options still apply.
+    // --help, --version and usage errors are answered before any window or display exists.
+    if (const std::optional<int> status = AnswerCommandLine(argc, argv))
+        return *status;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pelk"));
-    QApplication::setApplicationVersion(QStringLiteral(PELK_VERSION));
+    QApplication::setApplicationVersion(QLatin1String(ProgramVersion));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.pelkcalculator.Pelk"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.pelkcalculator.Pelk")));
 

@@ -18,6 +18,7 @@
 #include "batch/LocaleSeparator.h"
 #include "batch/Output.h"
 #include "core/DecimalSeparator.h"
+#include "core/Version.h"
 
 int main(int argc, char** argv)
 {
@@ -35,7 +36,7 @@ int main(int argc, char** argv)
     app.add_option("-o,--output", outputPath, "Output file, replaced only when complete "
                                               "(default: standard output)");
     app.add_option("INPUT", inputPath, "CSV file with a header row (default: standard input)");
-    app.set_version_flag("--version", "pelk-batch " PELK_VERSION);
+    app.set_version_flag("--version", VersionText("pelk-batch"));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

@@ -1,6 +1,8 @@
 // Print All and Print Selection through the real printer code onto a real CUPS spooler: the
 // document Qt hands to CUPS stays in the spool folder, and poppler reads it back.
-// Needs a running CUPS whose default printer is a cups-pdf queue (scripts/start-cups.sh).
+// Needs the private CUPS of scripts/private-cups.sh, reached through CUPS_SERVER, with its
+// spool folder in PELK_TEST_CUPS_SPOOL (scripts/test.sh sets both); the machine's own CUPS
+// is never printed on.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,7 +28,8 @@
 
 namespace {
 
-const QString SpoolFolder = QStringLiteral("/var/spool/cups");
+// The private scheduler's spool folder.
+QString SpoolFolder;
 
 // Boxes and dialogs are recorded; print jobs go to the real printer.
 class RealPrinterSeam : public FakeModalSeam {
@@ -151,14 +154,16 @@ private:
 
 void RealPrintTest::initTestCase()
 {
+    SpoolFolder = qEnvironmentVariable("PELK_TEST_CUPS_SPOOL");
+    if (SpoolFolder.isEmpty() || qEnvironmentVariable("CUPS_SERVER").isEmpty())
+        QSKIP("No private CUPS (CUPS_SERVER and PELK_TEST_CUPS_SPOOL unset); scripts/test.sh starts one.");
     const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
-    if (printer.isNull())
-        QSKIP("No CUPS with a default printer can be reached (run scripts/start-cups.sh as root).");
+    QVERIFY2(!printer.isNull(), "The private CUPS has no default printer.");
     queue = printer.printerName();
     // Never send test pages to a real printer.
     const QString device = Run(QStringLiteral("lpstat"), {QStringLiteral("-v"), queue});
-    if (!device.contains(QLatin1String(": cups-pdf:")))
-        QSKIP(qPrintable(QStringLiteral("The default printer %1 is not a cups-pdf queue (%2); not printing on it.")
+    if (!device.trimmed().endsWith(QLatin1String("/dev/null")))
+        QSKIP(qPrintable(QStringLiteral("The default printer %1 is not the private test queue (%2); not printing on it.")
                              .arg(queue, device.trimmed())));
     QVERIFY2(QFileInfo(SpoolFolder).isReadable() && QFileInfo(SpoolFolder).isExecutable(),
              "The CUPS spool folder cannot be read; run this test as root.");
