@@ -4,10 +4,11 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config qt6-base-dev libqt6printsupport6 qt6-qpa-plugins libgl-dev
-          libcsv-dev libcli11-dev fonts-liberation2)
+          libcsv-dev libcli11-dev fonts-liberation2 scdoc gzip)
 if [[ "${1:-}" == "--tests" ]]; then
     packages+=(libgtest-dev libutfcpp-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick cups
-               printer-driver-cups-pdf poppler-utils desktop-file-utils time locales)
+               printer-driver-cups-pdf poppler-utils desktop-file-utils time locales
+               mandoc groff-base appstream lintian dpkg-dev file)
 fi
 
 missing=()
