@@ -33,9 +33,19 @@ std::optional<std::string> TypedCharacter(const QKeyEvent& event)
 
 }  // namespace
 
+// How long a release waits for the press that would make it one half of a repeat. The two
+// come from the X server together; the wait only covers their way through the event queue
+// and is far shorter than a key's repeat interval.
+constexpr int RepeatPressWaitMilliseconds = 50;
+
 InputFieldFilter::InputFieldFilter(ModalSeam& seam, QWidget* window)
     : QObject(window), seam(seam), window(window)
 {
+    pendingReleaseTimer.setObjectName(QStringLiteral("pendingKeyRelease"));
+    pendingReleaseTimer.setParent(this);
+    pendingReleaseTimer.setSingleShot(true);
+    pendingReleaseTimer.setInterval(RepeatPressWaitMilliseconds);
+    connect(&pendingReleaseTimer, &QTimer::timeout, this, &InputFieldFilter::RunPendingKeyUp);
 }
 
 void InputFieldFilter::Watch(QLineEdit* field)
@@ -51,13 +61,50 @@ bool InputFieldFilter::eventFilter(QObject* watched, QEvent* event)
             ShowContextMenu(field, static_cast<QContextMenuEvent*>(event));
             return true;
         }
-        if (event->type() == QEvent::KeyPress)
+        if (event->type() == QEvent::KeyPress) {
+            KeyPressedAfterRelease(field, *static_cast<QKeyEvent*>(event));
             return InputFieldKeyPress(static_cast<QKeyEvent*>(event));
-        // A held key repeats as press and release pairs on X11; only its last release counts.
-        if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
-            InputFieldKeyUp(field);
+        }
+        if (event->type() == QEvent::KeyRelease)
+            KeyReleased(field, *static_cast<QKeyEvent*>(event));
     }
     return QObject::eventFilter(watched, event);
+}
+
+// A held key repeats on X11 as pairs of a release and a press with one time stamp. Qt marks
+// them as repeats only when it sees the press already queued behind the release, which some
+// X servers do not allow (Xvfb among them). So a release counts once no press of the same key
+// with its time stamp follows; only the key's real release runs the length rule.
+void InputFieldFilter::KeyReleased(QLineEdit* field, const QKeyEvent& event)
+{
+    RunPendingKeyUp();
+    if (event.isAutoRepeat())
+        return;
+    pendingRelease = {field, event.key(), event.timestamp()};
+    pendingReleaseTimer.start();
+}
+
+void InputFieldFilter::KeyPressedAfterRelease(QLineEdit* field, const QKeyEvent& event)
+{
+    if (!pendingRelease.field)
+        return;
+    if (pendingRelease.field == field && pendingRelease.key == event.key() &&
+        pendingRelease.timestamp == event.timestamp()) {
+        pendingRelease = {};
+        pendingReleaseTimer.stop();
+        return;
+    }
+    // Another key, or the same one pressed anew: the release was real, and runs first.
+    RunPendingKeyUp();
+}
+
+void InputFieldFilter::RunPendingKeyUp()
+{
+    pendingReleaseTimer.stop();
+    QPointer<QLineEdit> field = pendingRelease.field;
+    pendingRelease = {};
+    if (field)
+        InputFieldKeyUp(field);
 }
 
 // Returns true when the keystroke is dropped.

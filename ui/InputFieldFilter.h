@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QTimer>
 
 class ModalSeam;
 class QEvent;
@@ -25,7 +27,19 @@ private:
     bool InputFieldKeyPress(QKeyEvent* event);
     void InputFieldKeyUp(QLineEdit* field);
     void ShowContextMenu(QLineEdit* field, QContextMenuEvent* event);
+    void KeyReleased(QLineEdit* field, const QKeyEvent& event);
+    void KeyPressedAfterRelease(QLineEdit* field, const QKeyEvent& event);
+    void RunPendingKeyUp();
 
     ModalSeam& seam;
     QWidget* window;
+
+    // A release waits until it is known not to be one half of a key's repeat.
+    struct PendingRelease {
+        QPointer<QLineEdit> field;
+        int key = 0;
+        quint64 timestamp = 0;
+    };
+    PendingRelease pendingRelease;
+    QTimer pendingReleaseTimer;
 };

@@ -139,6 +139,27 @@ compute_and_expect_results()
     shot "results"
 }
 
+# Holds a key down until it has repeated well past six characters: no warning while it is
+# held, one at its release, and the field keeps six characters.
+hold_key_past_the_limit()
+{
+    local key="$1" i
+    xdotool keydown "$key"
+    # The X server repeats after 660 ms, then 25 times a second.
+    for ((i = 0; i < 15; ++i)); do
+        sleep 0.1
+        if [[ -n "$(visible_window '^Warning$')" ]]; then
+            xdotool keyup "$key"
+            fail "a warning opened while the key $key was still held"
+        fi
+    done
+    shot held-key
+    xdotool keyup "$key"
+    answer_box Warning Return
+    sleep 0.3
+    expect_window_count '^Warning$' 0 "after the held key's warning"
+}
+
 mkdir -p "$work/saved reports"
 make_private_folders "$work"
 start_x_server "${screen_width}x${screen_height}x24" "$work"
@@ -200,19 +221,19 @@ compute_and_expect_results "$worksheet"
 expect_bytes "$previous_data" '012 20       ' "previous-data file after the second case"
 worksheet=$(return_to_worksheet)
 
-log "third case: NART option again, no notes, raw 30.1 and NART 0: the \"Too many steps\" box"
+log "third case: NART option again, no notes, raw 30.1 and NART 000000 typed by holding 0 down: the \"Too many steps\" box"
 click_at "$worksheet" "$option2_x" "$option2_y"
 replace_notes "$worksheet"
 clear_field "$worksheet" "$raw_x" "$raw_y"
 type_text 30.1
 clear_field "$worksheet" "$nart_x" "$nart_y"
-type_text 0
+hold_key_past_the_limit 0
 click_at "$worksheet" "$compute_x" "$compute_y"
 answer_box Warning Return
 wait_for_window "$results_pattern" >/dev/null
 wait_window_gone "$worksheet_pattern"
 shot results
-expect_bytes "$previous_data" '30.1 0       ' "previous-data file after the third case"
+expect_bytes "$previous_data" '30.1 000000       ' "previous-data file after the third case"
 
 log "Save Output through the save dialog to a path with blanks"
 results=$(wait_for_window "$results_pattern")

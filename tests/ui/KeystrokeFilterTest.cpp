@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QTimer>
 
 #include "core/KeystrokeFilter.h"
 #include "tests/ui/DataHome.h"
@@ -32,10 +33,19 @@ Keystroke Key(Qt::Key key, const char* text = "", Qt::KeyboardModifiers modifier
     return {key, QString::fromLatin1(text), modifiers};
 }
 
+// A key's release counts once it is known not to be half of a repeat; until then the
+// worksheet holds it back.
+bool ReleaseSettled(QWidget* window)
+{
+    auto* pending = window->findChild<QTimer*>(QStringLiteral("pendingKeyRelease"));
+    return pending && !pending->isActive();
+}
+
 void Send(QWidget* widget, const Keystrokes& keys)
 {
     for (const Keystroke& k : keys)
         QTest::sendKeyEvent(QTest::Click, widget, k.key, k.text, k.modifiers);
+    QTRY_VERIFY(ReleaseSettled(widget->window()));
 }
 
 QString NumericOnly() { return QString::fromLatin1(NumericOnlyKeyWarning); }
@@ -54,6 +64,7 @@ private slots:
     void keys();
     void lengthLimit_data();
     void lengthLimit();
+    void heldKeyIsCutOnceAtItsRelease_data();
     void heldKeyIsCutOnceAtItsRelease();
     void enterDoesNotCompute();
     void contextMenuPromisesNoRefusedShortcut();
@@ -163,26 +174,40 @@ void KeystrokeFilterTest::lengthLimit()
         QCOMPARE(edit->selectedText(), after);
 }
 
+void KeystrokeFilterTest::heldKeyIsCutOnceAtItsRelease_data()
+{
+    QTest::addColumn<bool>("repeatsMarked");
+    QTest::newRow("repeats marked as such") << true;
+    // Xvfb: Qt marks none of the pairs, which share their time stamps.
+    QTest::newRow("repeats unmarked") << false;
+}
+
 void KeystrokeFilterTest::heldKeyIsCutOnceAtItsRelease()
 {
+    QFETCH(bool, repeatsMarked);
     ProgramFixture program;
     QLineEdit* edit = program.Field("txtInput1");
-    // X11 repeats a held key as release and press pairs marked as repeats.
-    auto send = [&](QEvent::Type type, bool repeat) {
+    // X11 repeats a held key as release and press pairs, each pair with one time stamp.
+    auto send = [&](QEvent::Type type, bool repeat, quint64 timestamp) {
         QKeyEvent event(type, Qt::Key_4, Qt::NoModifier, QStringLiteral("4"), repeat);
+        event.setTimestamp(timestamp);
         QApplication::sendEvent(edit, &event);
     };
-    send(QEvent::KeyPress, false);
+    send(QEvent::KeyPress, false, 1000);
     for (int i = 0; i < 8; ++i) {
-        send(QEvent::KeyRelease, true);
-        send(QEvent::KeyPress, true);
+        const quint64 repeatTime = 1660 + 40 * i;
+        send(QEvent::KeyRelease, repeatsMarked, repeatTime);
+        send(QEvent::KeyPress, repeatsMarked && i > 0, repeatTime);
     }
     QCOMPARE(edit->text(), QStringLiteral("444444444"));
+    QVERIFY(ReleaseSettled(program.worksheet.get()));
     QVERIFY(program.seam.warnings.isEmpty());
-    send(QEvent::KeyRelease, false);
+    send(QEvent::KeyRelease, false, 2100);
 
+    QTRY_COMPARE(program.seam.warnings, QStringList{MaximumLength()});
+    QCOMPARE(program.seam.beeps, 1);
     QCOMPARE(edit->text(), QStringLiteral("444444"));
-    QCOMPARE(program.seam.warnings, QStringList{MaximumLength()});
+    QCOMPARE(edit->selectedText(), QStringLiteral("444444"));
 }
 
 void KeystrokeFilterTest::enterDoesNotCompute()
