@@ -18,3 +18,4 @@ else
 fi
 cd build-tests
 ctest --output-on-failure --timeout 600
+bash ../scripts/test-platforms.sh
