@@ -12,9 +12,9 @@ const std::string CommentsCaption = "User's Notes:";
 
 // "\x92" is the typographic apostrophe in Windows-1252.
 const std::string DescriptionText =
-    "This program implements the methods of the published paper on converting raw scores on the "
-    "PELK to scaled scores, setting confidence limits on estimated true scores, and comparing "
-    "premorbid PELK performance estimated from the NART with the score found on testing. "
+    "This program implements the methods of a published paper on PELK scaled scores, confidence "
+    "limits on estimated true scores, and NART estimates of premorbid PELK performance; method.md, "
+    "the documentation that accompanies this program, sets out the methods in full. "
     "The program converts a raw score on the PELK to a scaled score and provides 95% confidence "
     "limits on the (estimated true) score.  It also estimates an individual\x92s premorbid "
     "performance on the PELK from NART scores and analyses the discrepancy between the estimated "

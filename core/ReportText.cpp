@@ -7,8 +7,8 @@ const std::string HyphenLine(103, '-');
 
 const std::array<std::string, 3> ReferenceLines = {
     " The published paper on PELK scaled scores, confidence limits on true scores, and NART",
-    " estimates of premorbid PELK performance (its authors, year, title, journal, volume and",
-    " pages are given in the documentation that accompanies this program).",
+    " estimates of premorbid PELK performance. Its methods, as this program carries them out,",
+    " are set out in method.md, the documentation that accompanies this program.",
 };
 
 std::vector<std::string> BuildReportLines(const ReportInputs& inputs)

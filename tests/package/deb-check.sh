@@ -70,6 +70,7 @@ expected_files=(
     usr/share/man/man1/pelk-batch.1.gz
     usr/share/doc/pelk/copyright
     usr/share/doc/pelk/changelog.gz
+    usr/share/doc/pelk/method.md
 )
 for file in "${expected_files[@]}"; do
     [[ -f $root/$file ]] || fail "the package lacks /$file"
