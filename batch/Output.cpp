@@ -1,68 +1,31 @@
 #include "batch/Output.h"
 
-#include <cerrno>
-#include <cstring>
-#include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "batch/BatchError.h"
+#include "core/FileWriter.h"
 
 namespace {
 
 constexpr std::size_t FlushSize = 1 << 16;
 
-std::string FolderOf(const std::string& path)
+BatchError Failure(const FileWriteError& error)
 {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The permissions a new file would get; an existing target keeps its own.
-mode_t ModeFor(const std::string& path)
-{
-    struct stat existing {};
-    if (stat(path.c_str(), &existing) == 0)
-        return existing.st_mode & 07777;
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
+    return BatchError(error.Path() + ": cannot write: " + error.Reason());
 }
 
 }  // namespace
 
 Output::Output() = default;
 
-Output::Output(const std::string& path) : path(path)
+Output::Output(const std::string& path)
 {
-    std::vector<char> name(path.begin(), path.end());
-    const char suffix[] = ".tmp-XXXXXX";
-    name.insert(name.end(), suffix, suffix + sizeof suffix);  // with the terminating NUL
-    descriptor = mkostemp(name.data(), O_CLOEXEC);
-    if (descriptor < 0)
-        Fail("cannot create a file in " + FolderOf(path));
-    temporaryPath = name.data();
-    if (fchmod(descriptor, ModeFor(path)) != 0)
-        Fail("cannot set the permissions");
+    try {
+        file = std::make_unique<FileWriter>(path, FileTarget::Stream);
+    } catch (const FileWriteError& error) {
+        throw Failure(error);
+    }
 }
 
-Output::~Output()
-{
-    if (!temporaryPath.empty())
-        unlink(temporaryPath.c_str());
-    if (descriptor > 2)
-        close(descriptor);
-}
-
-void Output::Fail(const std::string& what) const
-{
-    const std::string target = path.empty() ? std::string("<stdout>") : path;
-    throw BatchError(target + ": " + what + ": " + std::strerror(errno));
-}
+Output::~Output() = default;
 
 void Output::Write(std::string_view bytes)
 {
@@ -78,15 +41,13 @@ void Output::Wrote()
 
 void Output::Flush()
 {
-    std::size_t done = 0;
-    while (done < pending.size()) {
-        const ssize_t written = write(descriptor, pending.data() + done, pending.size() - done);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            Fail("cannot write");
-        }
-        done += static_cast<std::size_t>(written);
+    try {
+        if (file)
+            file->Write(pending);
+        else
+            WriteToDescriptor(1, pending, "<stdout>");
+    } catch (const FileWriteError& error) {
+        throw Failure(error);
     }
     pending.clear();
 }
@@ -94,21 +55,10 @@ void Output::Flush()
 void Output::Commit()
 {
     Flush();
-    if (path.empty())
-        return;
-    if (fsync(descriptor) != 0)
-        Fail("cannot write");
-    const int closed = close(descriptor);
-    descriptor = -1;
-    if (closed != 0)
-        Fail("cannot write");
-    if (rename(temporaryPath.c_str(), path.c_str()) != 0)
-        Fail("cannot replace the file");
-    temporaryPath.clear();
-    // Make the rename itself durable.
-    const int folder = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        fsync(folder);
-        close(folder);
+    try {
+        if (file)
+            file->Commit();
+    } catch (const FileWriteError& error) {
+        throw Failure(error);
     }
 }

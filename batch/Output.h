@@ -1,17 +1,19 @@
 #pragma once
 
-// Where the results go: standard output, or a named file that is replaced atomically.
-// A named file is written to a temporary file in the same folder, synced and renamed over
-// the target only by Commit, so a failed run never leaves a half-written file; the
-// temporary file is removed when the object is destroyed without a Commit.
+// Where the results go: standard output, or a named file written through FileWriter (a
+// regular file replaced only when the run completes, a pipe or device written into).
+// Without a Commit the old file stays as it was and no temporary file is left.
 
+#include <memory>
 #include <string>
 #include <string_view>
+
+class FileWriter;
 
 class Output {
 public:
     Output();                                  // standard output
-    explicit Output(const std::string& path);  // a file, replaced atomically
+    explicit Output(const std::string& path);  // a file; throws BatchError
     ~Output();
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
@@ -24,10 +26,7 @@ public:
 
 private:
     void Flush();
-    [[noreturn]] void Fail(const std::string& what) const;
 
-    int descriptor = 1;
-    std::string path;          // empty for standard output
-    std::string temporaryPath; // empty once renamed (or for standard output)
+    std::unique_ptr<FileWriter> file;  // none for standard output
     std::string pending;
 };

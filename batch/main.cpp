@@ -18,10 +18,13 @@
 #include "batch/LocaleSeparator.h"
 #include "batch/Output.h"
 #include "core/DecimalSeparator.h"
+#include "core/FileWriter.h"
 #include "core/Version.h"
 
 int main(int argc, char** argv)
 {
+    OpenStandardDescriptors();
+    RemoveTemporaryFileOnSignals();
     CLI::App app{"Scores the PELK raw scores (and NART error scores) of a CSV file, one row per "
                  "person, exactly as the worksheet does.",
                  "pelk-batch"};
