@@ -67,18 +67,6 @@ std::string RandomSuffix()
     return suffix;
 }
 
-std::string FolderOf(const std::string& path)
-{
-#ifdef _WIN32
-    const std::size_t slash = path.find_last_of("/\\");
-#else
-    const std::size_t slash = path.rfind('/');
-#endif
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
-}
-
 #ifdef _WIN32
 
 std::wstring Wide(const std::string& text)
@@ -130,6 +118,14 @@ int KindOf(const std::string& path, int& error)
 }
 
 #else
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+}
 
 // Follows the links at the path to the file they name. A link inside /proc (such as
 // /dev/stdout's) names an open descriptor, not a path: such a path is written as given.
