@@ -2,6 +2,7 @@
 #include <QIcon>
 
 #include "app/CommandLine.h"
+#include "core/FileWriter.h"
 #include "core/Version.h"
 #include "ui/QtModalSeam.h"
 #include "ui/TemplateForm.h"
@@ -10,6 +11,8 @@
 
 int main(int argc, char* argv[])
 {
+    // Before anything is opened: a file must never take the place of a closed stderr.
+    OpenStandardDescriptors();
     // --help, --version and usage errors are answered before any window or display exists.
     if (const std::optional<int> status = AnswerCommandLine(argc, argv))
         return *status;

@@ -3,11 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QCoreApplication>
 #include <QStandardPaths>
-#include <filesystem>
-#include <system_error>
 
+#include "core/FileWriter.h"
 #include "core/IoError.h"
 #include "core/ProgramTexts.h"
 
@@ -31,7 +30,24 @@ std::string ShownFile()
 
 QString Folder()
 {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
+    // The XDG base-directory rules: a relative XDG_DATA_HOME is ignored, so the data never
+    // lands in whatever folder the program was started from.
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty() || QDir::isRelativePath(base)) {
+        const QString home = QDir::homePath();
+        if (home.isEmpty())
+            return QString();
+        base = home + QStringLiteral("/.local/share");
+    }
+    for (const QString& part : {QCoreApplication::organizationName(), QCoreApplication::applicationName()}) {
+        if (!part.isEmpty())
+            base += QLatin1Char('/') + part;
+    }
+    return QDir::cleanPath(base);
+#else
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+#endif
 }
 
 QString Path()
@@ -48,32 +64,11 @@ void Write(const std::string& bytes)
     if (folder.isEmpty())
         throw IoError("Cannot write the file " + DataFileName + ": the system names no folder for the program's data.");
 
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), error);
-    if (error)
-        throw IoError("Cannot write the file " + ShownFile() + ": the folder " + Shown(folder) +
-                      " cannot be created (" + error.message() + ").");
-
-    const QString path = Path();
-    QSaveFile file(path);
-    // Unbuffered: commit() does not see an error that only the flush of buffered bytes
-    // meets (a full disk, a file size limit) and would rename a short file into place.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw IoError("Cannot write the file " + Shown(path) + ": " + file.errorString().toStdString());
-    const auto failed = [&] {
-        return IoError("Cannot write the file " + Shown(path) + ": " + file.errorString().toStdString());
-    };
-    // A short write is tried again, so that the system's reason (a full disk, a size
-    // limit) is what the error box names.
-    const auto size = static_cast<qint64>(bytes.size());
-    for (qint64 written = 0; written < size;) {
-        const qint64 count = file.write(bytes.data() + written, size - written);
-        if (count <= 0)
-            throw failed();
-        written += count;
-    }
-    if (!file.commit())
-        throw failed();
+    // The file holds clinical scores: the folder (as the XDG rules ask) and the file are
+    // the user's alone. The file is never written through a link, so that Clear Data,
+    // which removes what is at the path, removes the data.
+    CreateFolders(QFile::encodeName(folder).toStdString(), 0700, ShownFile());
+    WriteWholeFile(QFile::encodeName(Path()).toStdString(), bytes, FileTarget::Private);
 }
 
 std::optional<std::string> Read(bool contentWanted)

@@ -1,8 +1,8 @@
 #pragma once
 
 // The previous-data file on disk. On Linux the program's folder is the per-user data
-// folder (XDG_DATA_HOME honoured), so an installed program never writes beside its
-// executable. The path is worked out anew at every use. Failures throw IoError.
+// folder (an absolute XDG_DATA_HOME honoured), so an installed program never writes beside
+// its executable. The path is worked out anew at every use. Failures throw IoError.
 
 #include <QString>
 #include <optional>
@@ -15,9 +15,8 @@ QString Folder();
 // The file's full path; empty when there is no folder.
 QString Path();
 
-// Replaces the file with the given bytes, creating the folder when it is missing. The new
-// bytes go to a temporary file that is renamed into place, so a failure leaves the earlier
-// file as it was.
+// Replaces the file with the given bytes, creating the folder when it is missing (both for
+// the user alone). A link at the path is replaced by the file, never written through.
 void Write(const std::string& bytes);
 
 // Opens and closes the file when one exists (a folder of that name does not count).

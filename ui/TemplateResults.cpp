@@ -9,12 +9,12 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QShowEvent>
 #include <QCloseEvent>
 #include <QTextCursor>
 
+#include "core/FileWriter.h"
 #include "core/ProgramTexts.h"
 #include "core/ReportText.h"
 #include "ui/Fonts.h"
@@ -187,26 +187,9 @@ void TfrmTemplateResults::cmdSaveOutputClick()
         if (!path)
             return;
         proposedSavePath = *path;
-        const std::string bytes = ResultsText();
-        // Written to a temporary file and renamed into place, so that a failure never
-        // leaves a half-written file where a good one was. Unbuffered, because a short
-        // write while a buffer is flushed at commit() goes unreported (a full disk would
-        // then replace the old file with a truncated one); writing again after a short
-        // write fetches the system's reason.
-        QSaveFile file(*path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            throw IoError("Cannot create the file " + path->toStdString() + ": " + file.errorString().toStdString());
-        qint64 written = 0;
-        const auto size = static_cast<qint64>(bytes.size());
-        while (written < size) {
-            const qint64 count = file.write(bytes.data() + written, size - written);
-            if (count <= 0)
-                throw IoError("Cannot write the file " + path->toStdString() + ": " +
-                              file.errorString().toStdString());
-            written += count;
-        }
-        if (!file.commit())
-            throw IoError("Cannot write the file " + path->toStdString() + ": " + file.errorString().toStdString());
+        // Replaced whole or not at all where the folder allows it; a pipe or a device is
+        // refused rather than turned into a file.
+        WriteWholeFile(QFile::encodeName(*path).toStdString(), ResultsText(), FileTarget::Document);
     });
 }
 

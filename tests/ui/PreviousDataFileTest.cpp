@@ -2,7 +2,9 @@
 // deleted by Clear Data, opened at start, and what its failures leave behind.
 
 #include <QDir>
+#include <QFileInfo>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -59,6 +61,13 @@ private slots:
     void unreadableFileAtStart_data();
     void unreadableFileAtStart();
     void folderOfTheNameAtStartIsNoFile();
+    void linkAtTheDataFileIsReplacedByTheFile_data();
+    void linkAtTheDataFileIsReplacedByTheFile();
+    void fileIsWrittenWhereItCanBeReplacedOrWritten_data();
+    void fileIsWrittenWhereItCanBeReplacedOrWritten();
+    void folderAndFileArePrivate_data();
+    void folderAndFileArePrivate();
+    void relativeDataHomeIsIgnored();
 };
 
 void PreviousDataFileTest::acceptedComputeStoresTheFieldTexts_data()
@@ -266,6 +275,161 @@ void PreviousDataFileTest::folderOfTheNameAtStartIsNoFile()
     ProgramFixture program;
     QVERIFY(program.seam.errors.isEmpty());
     QVERIFY(RowsShownAsAtStart(program));
+}
+
+void PreviousDataFileTest::linkAtTheDataFileIsReplacedByTheFile_data()
+{
+    QTest::addColumn<bool>("targetExists");
+    QTest::newRow("link to a file elsewhere") << true;
+    QTest::newRow("dangling link") << false;
+}
+
+// The data file is never written through a link: Compute puts the file in the link's
+// place, so Clear Data removes the data, and a link's target is neither changed nor made.
+void PreviousDataFileTest::linkAtTheDataFileIsReplacedByTheFile()
+{
+    QFETCH(bool, targetExists);
+    DataHome home;
+    QVERIFY(QDir().mkpath(home.Folder()));
+    const QString target = home.root.filePath(QStringLiteral("elsewhere.txt"));
+    if (targetExists) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("kept") == 4);
+    }
+    QVERIFY(QFile::link(target, home.DataFile()));
+
+    ProgramFixture program;
+    program.Compute(QStringLiteral("25"), QStringLiteral("20"));
+
+    QVERIFY(program.seam.errors.isEmpty());
+    QVERIFY(!QFileInfo(home.DataFile()).isSymLink());
+    QCOMPARE(home.DataFileBytes(), QByteArray("25 20       "));
+    QCOMPARE(QFileInfo::exists(target), targetExists);
+    if (targetExists) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("kept"));
+    }
+
+    program.ReturnToWorksheet();
+    program.WorksheetButton("btnclearData")->click();
+    QVERIFY(!QFileInfo(home.DataFile()).exists() && !QFileInfo(home.DataFile()).isSymLink());
+    QCOMPARE(QFileInfo::exists(target), targetExists);
+}
+
+void PreviousDataFileTest::fileIsWrittenWhereItCanBeReplacedOrWritten_data()
+{
+    QTest::addColumn<bool>("foldersOwn");
+    QTest::newRow("another user's private file in the user's own folder") << true;
+    QTest::newRow("writable file in a read-only folder") << false;
+}
+
+// A data file that can be deleted and made anew, or written where it stands, is written;
+// refusing it would stop every Compute.
+void PreviousDataFileTest::fileIsWrittenWhereItCanBeReplacedOrWritten()
+{
+    QFETCH(bool, foldersOwn);
+    const uid_t user = geteuid() == 0 ? 65534 : geteuid();
+    if (foldersOwn && geteuid() != 0)
+        QSKIP("giving a file to another user needs root");
+    DataHome home;
+    QVERIFY(home.WriteDataFile("25 10       "));
+    QVERIFY(OpenToOthers(home.root.path()));
+    const QByteArray folder = QFile::encodeName(home.Folder());
+    const QByteArray file = QFile::encodeName(home.DataFile());
+    if (foldersOwn) {
+        // The folder is the user's, the file root's with no permission for anyone else.
+        QVERIFY(chown(folder.constData(), user, static_cast<gid_t>(-1)) == 0);
+        QVERIFY(chmod(folder.constData(), 0700) == 0);
+        QVERIFY(chmod(file.constData(), 0600) == 0);
+    } else {
+        QVERIFY(chmod(file.constData(), 0666) == 0);
+        QVERIFY(chmod(folder.constData(), 0555) == 0);
+    }
+
+    ProgramFixture program;
+    program.Field("txtInput1")->setText(QStringLiteral("33.25"));
+    program.Field("txtInput2")->setText(QStringLiteral("44"));
+    bool probeWritten = false;
+    AsOrdinaryUser([&] {
+        const int probe = ::open((folder + "/probe").constData(), O_CREAT | O_WRONLY, 0600);
+        probeWritten = probe >= 0;
+        if (probeWritten) {
+            ::close(probe);
+            ::unlink((folder + "/probe").constData());
+        }
+        if (probeWritten == foldersOwn)
+            program.WorksheetButton("cmdCompute")->click();
+    });
+    QVERIFY(chmod(folder.constData(), 0700) == 0);
+    if (probeWritten != foldersOwn)
+        QSKIP("this user's permissions do not make the situation");
+
+    QVERIFY2(program.seam.errors.isEmpty(), qPrintable(program.seam.errors.join(QLatin1Char('\n'))));
+    QVERIFY(program.results->isVisible());
+    QCOMPARE(home.DataFileBytes(), QByteArray("33.25 44       "));
+    QCOMPARE(QDir(home.Folder()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"quorvale.txt"});
+}
+
+void PreviousDataFileTest::folderAndFileArePrivate_data()
+{
+    QTest::addColumn<bool>("fileExists");
+    QTest::newRow("new folder and file") << false;
+    QTest::newRow("file readable by all") << true;
+}
+
+// The file holds clinical scores: only its owner may read it, whatever the umask.
+void PreviousDataFileTest::folderAndFileArePrivate()
+{
+    QFETCH(bool, fileExists);
+    DataHome home;
+    if (fileExists) {
+        QVERIFY(home.WriteDataFile("25 10       "));
+        QVERIFY(chmod(QFile::encodeName(home.DataFile()).constData(), 0644) == 0);
+    }
+    const mode_t previousMask = umask(022);
+    ProgramFixture program;
+    program.Compute(QStringLiteral("25"), QStringLiteral("20"));
+    umask(previousMask);
+
+    QVERIFY(program.seam.errors.isEmpty());
+    QCOMPARE(home.DataFileBytes(), QByteArray("25 20       "));
+    struct stat status {};
+    QVERIFY(stat(QFile::encodeName(home.DataFile()).constData(), &status) == 0);
+    QCOMPARE(status.st_mode & 07777, mode_t(0600));
+    if (!fileExists) {
+        QVERIFY(stat(QFile::encodeName(home.Folder()).constData(), &status) == 0);
+        QCOMPARE(status.st_mode & 07777, mode_t(0700));
+    }
+}
+
+// A relative XDG_DATA_HOME is ignored, as the XDG base-directory rules ask: the data goes
+// to ~/.local/share, not into whatever folder the program was started in.
+void PreviousDataFileTest::relativeDataHomeIsIgnored()
+{
+    QTemporaryDir home;
+    const QByteArray previousHome = qgetenv("HOME");
+    const QByteArray previousDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_DATA_HOME", "relative-data-home");
+    const bool existedBefore = QFileInfo::exists(QStringLiteral("relative-data-home"));
+
+    {
+        ProgramFixture program;
+        program.Compute(QStringLiteral("25"), QStringLiteral("20"));
+        QVERIFY(program.seam.errors.isEmpty());
+    }
+    const bool madeHere = !existedBefore && QFileInfo::exists(QStringLiteral("relative-data-home"));
+    if (madeHere)
+        QDir(QStringLiteral("relative-data-home")).removeRecursively();
+    qputenv("HOME", previousHome);
+    qputenv("XDG_DATA_HOME", previousDataHome);
+
+    QVERIFY(!madeHere);
+    QFile file(home.filePath(QStringLiteral(".local/share/") + QCoreApplication::applicationName() +
+                             QStringLiteral("/quorvale.txt")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("25 20       "));
 }
 
 QTEST_MAIN(PreviousDataFileTest)

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -81,6 +83,12 @@ private slots:
     void saveDialogNameIsUsedAsTypedAndProposedNext();
     void failedSaveShowsErrorAndKeepsOldFile_data();
     void failedSaveShowsErrorAndKeepsOldFile();
+    void saveRefusesWhatIsNotAFile_data();
+    void saveRefusesWhatIsNotAFile();
+    void saveReplacesTheTargetOfALink_data();
+    void saveReplacesTheTargetOfALink();
+    void saveKeepsThePermissionsOfTheReplacedFile();
+    void saveIntoReadOnlyFolderWritesTheFileInPlace();
     void printSelectionWithoutSelectionWarns();
     void printSelectionSendsExactlyTheSelectedCharacters();
     void printWithoutPrinterShowsError();
@@ -249,6 +257,128 @@ void ResultsWindowTest::failedSaveShowsErrorAndKeepsOldFile()
     QCOMPARE(ReadFile(path), oldContents);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("results.txt")});
     QCOMPARE(program.ResultsBytes(), text);
+}
+
+void ResultsWindowTest::saveRefusesWhatIsNotAFile_data()
+{
+    QTest::addColumn<bool>("device");
+    QTest::newRow("named pipe") << false;
+    QTest::newRow("device") << true;
+}
+
+// A pipe or a device chosen in the dialog is refused, not replaced by a regular file.
+void ResultsWindowTest::saveRefusesWhatIsNotAFile()
+{
+    QFETCH(bool, device);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("results.txt"));
+    const QByteArray name = QFile::encodeName(path);
+    if (device) {
+        // A private copy of the null device: a faulty save cannot harm the machine's own.
+        if (mknod(name.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            QSKIP("cannot make a device node here");
+    } else {
+        QVERIFY(mkfifo(name.constData(), 0600) == 0);
+    }
+
+    ProgramFixture program;
+    program.Compute("25", "20");
+    SaveAs(program, path);
+
+    QCOMPARE(program.seam.errors.size(), 1);
+    QVERIFY2(program.seam.errors.first().contains(path) &&
+                 program.seam.errors.first().contains(QLatin1String("not a regular file")),
+             qPrintable(program.seam.errors.first()));
+    struct stat status {};
+    QVERIFY(lstat(name.constData(), &status) == 0);
+    QVERIFY(device ? S_ISCHR(status.st_mode) : S_ISFIFO(status.st_mode));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+             QStringList{QStringLiteral("results.txt")});
+}
+
+void ResultsWindowTest::saveReplacesTheTargetOfALink_data()
+{
+    QTest::addColumn<bool>("targetExists");
+    QTest::newRow("link to a file") << true;
+    QTest::newRow("dangling link") << false;
+}
+
+// Saving to a link replaces the file it names, and the link stays.
+void ResultsWindowTest::saveReplacesTheTargetOfALink()
+{
+    QFETCH(bool, targetExists);
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("reports")));
+    const QString target = folder.filePath(QStringLiteral("reports/case.txt"));
+    const QString link = folder.filePath(QStringLiteral("results.txt"));
+    if (targetExists)
+        QVERIFY(WriteFile(target, "previous results\r\n"));
+    QVERIFY(symlink("reports/case.txt", QFile::encodeName(link).constData()) == 0);
+
+    ProgramFixture program;
+    program.Compute("25", "20");
+    SaveAs(program, link);
+
+    QVERIFY(program.seam.errors.isEmpty());
+    QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+    QCOMPARE(ReadFile(target), program.ResultsBytes());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+             (QStringList{QStringLiteral("reports"), QStringLiteral("results.txt")}));
+    QCOMPARE(QDir(folder.filePath(QStringLiteral("reports"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("case.txt")});
+}
+
+// The replaced file keeps its permissions, even one that nobody may write (root saves
+// over it all the same; an ordinary user may replace it in their own folder).
+void ResultsWindowTest::saveKeepsThePermissionsOfTheReplacedFile()
+{
+    for (const mode_t mode : {mode_t(0444), mode_t(0640)}) {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("results.txt"));
+        QVERIFY(WriteFile(path, "previous results\r\n"));
+        QVERIFY(chmod(QFile::encodeName(path).constData(), mode) == 0);
+
+        ProgramFixture program;
+        program.Compute("25", "20");
+        SaveAs(program, path);
+
+        QVERIFY2(program.seam.errors.isEmpty(), qPrintable(program.seam.errors.join(QLatin1Char('\n'))));
+        QCOMPARE(ReadFile(path), program.ResultsBytes());
+        struct stat status {};
+        QVERIFY(stat(QFile::encodeName(path).constData(), &status) == 0);
+        QCOMPARE(status.st_mode & 07777, mode);
+    }
+}
+
+// A folder that refuses new files, holding a file that may be written: the file is
+// written in place rather than refused.
+void ResultsWindowTest::saveIntoReadOnlyFolderWritesTheFileInPlace()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("results.txt"));
+    QVERIFY(WriteFile(path, "previous results, longer than nothing at all\r\n"));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
+                                            QFile::ReadOther | QFile::WriteOther));
+    QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                     QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    ProgramFixture program;
+    program.Compute("25", "20");
+
+    const uid_t previousFsuid = setfsuid(geteuid() == 0 ? 65534 : geteuid());
+    const int probe = ::open(QFile::encodeName(folder.filePath("probe")).constData(), O_CREAT | O_WRONLY, 0644);
+    if (probe < 0)
+        SaveAs(program, path);
+    setfsuid(previousFsuid);
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (probe >= 0) {
+        ::close(probe);
+        QSKIP("this user can write into a folder without write permission");
+    }
+
+    QVERIFY2(program.seam.errors.isEmpty(), qPrintable(program.seam.errors.join(QLatin1Char('\n'))));
+    QCOMPARE(ReadFile(path), program.ResultsBytes());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+             QStringList{QStringLiteral("results.txt")});
 }
 
 void ResultsWindowTest::printSelectionWithoutSelectionWarns()
