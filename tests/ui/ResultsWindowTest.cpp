@@ -88,7 +88,8 @@ private slots:
     void saveReplacesTheTargetOfALink_data();
     void saveReplacesTheTargetOfALink();
     void saveKeepsThePermissionsOfTheReplacedFile();
-    void saveIntoReadOnlyFolderWritesTheFileInPlace();
+    void saveWritesTheFileInPlaceWhereItCannotBeReplaced_data();
+    void saveWritesTheFileInPlaceWhereItCannotBeReplaced();
     void printSelectionWithoutSelectionWarns();
     void printSelectionSendsExactlyTheSelectedCharacters();
     void printWithoutPrinterShowsError();
@@ -350,30 +351,43 @@ void ResultsWindowTest::saveKeepsThePermissionsOfTheReplacedFile()
     }
 }
 
-// A folder that refuses new files, holding a file that may be written: the file is
-// written in place rather than refused.
-void ResultsWindowTest::saveIntoReadOnlyFolderWritesTheFileInPlace()
+void ResultsWindowTest::saveWritesTheFileInPlaceWhereItCannotBeReplaced_data()
 {
+    QTest::addColumn<bool>("sticky");
+    QTest::newRow("read-only folder") << false;
+    QTest::newRow("another user's file in a sticky folder") << true;
+}
+
+// A folder that refuses a new file (read-only), or the replacing of this one (sticky, the
+// file another user's), holding a file that may be written: the file is written in place
+// rather than refused.
+void ResultsWindowTest::saveWritesTheFileInPlaceWhereItCannotBeReplaced()
+{
+    QFETCH(bool, sticky);
+    if (sticky && geteuid() != 0)
+        QSKIP("a file of another user needs root");
     QTemporaryDir folder;
+    const QByteArray folderName = QFile::encodeName(folder.path());
     const QString path = folder.filePath(QStringLiteral("results.txt"));
     QVERIFY(WriteFile(path, "previous results, longer than nothing at all\r\n"));
-    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
-                                            QFile::ReadOther | QFile::WriteOther));
-    QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                                     QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    QVERIFY(chmod(QFile::encodeName(path).constData(), 0666) == 0);
+    QVERIFY(chmod(folderName.constData(), sticky ? 01777 : 0555) == 0);
     ProgramFixture program;
     program.Compute("25", "20");
 
+    // Root passes every permission check; the save runs with an ordinary user's.
     const uid_t previousFsuid = setfsuid(geteuid() == 0 ? 65534 : geteuid());
-    const int probe = ::open(QFile::encodeName(folder.filePath("probe")).constData(), O_CREAT | O_WRONLY, 0644);
-    if (probe < 0)
-        SaveAs(program, path);
-    setfsuid(previousFsuid);
-    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const int probe = ::open((folderName + "/probe").constData(), O_CREAT | O_WRONLY, 0644);
     if (probe >= 0) {
         ::close(probe);
-        QSKIP("this user can write into a folder without write permission");
+        ::unlink((folderName + "/probe").constData());
     }
+    if ((probe >= 0) == sticky)
+        SaveAs(program, path);
+    setfsuid(previousFsuid);
+    QVERIFY(chmod(folderName.constData(), 0700) == 0);
+    if ((probe >= 0) != sticky)
+        QSKIP("this user's permissions do not make the situation");
 
     QVERIFY2(program.seam.errors.isEmpty(), qPrintable(program.seam.errors.join(QLatin1Char('\n'))));
     QCOMPARE(ReadFile(path), program.ResultsBytes());
