@@ -8,7 +8,8 @@ packages=(cmake g++ make pkg-config qt6-base-dev libqt6printsupport6 qt6-qpa-plu
 if [[ "${1:-}" == "--tests" ]]; then
     packages+=(libgtest-dev libutfcpp-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick cups
                printer-driver-cups-pdf poppler-utils desktop-file-utils time locales
-               mandoc groff-base appstream lintian dpkg-dev file openbox)
+               mandoc groff-base appstream lintian dpkg-dev file openbox
+               clang libclang-rt-dev)
 fi
 
 missing=()
