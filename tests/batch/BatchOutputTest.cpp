@@ -84,11 +84,25 @@ pid_t Start(const Launch& launch)
     for (const std::string& argument : launch.Arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    std::vector<char*> environment;
+    // The test's environment with the additions; an addition replaces a variable of the
+    // same name, except that ASAN_OPTIONS are joined.
+    std::vector<std::string> variables;
     for (char** variable = environ; *variable; ++variable)
-        environment.push_back(*variable);
-    for (const std::string& variable : launch.Environment)
-        environment.push_back(const_cast<char*>(variable.c_str()));
+        variables.emplace_back(*variable);
+    for (const std::string& addition : launch.Environment) {
+        const std::string name = addition.substr(0, addition.find('=') + 1);
+        const auto same = std::find_if(variables.begin(), variables.end(),
+                                       [&](const std::string& v) { return v.rfind(name, 0) == 0; });
+        if (same == variables.end())
+            variables.push_back(addition);
+        else if (name == "ASAN_OPTIONS=")
+            *same += ":" + addition.substr(name.size());
+        else
+            *same = addition;
+    }
+    std::vector<char*> environment;
+    for (std::string& variable : variables)
+        environment.push_back(variable.data());
     environment.push_back(nullptr);
 
     pid_t child = -1;
