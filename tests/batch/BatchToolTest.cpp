@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -226,12 +227,21 @@ TEST(BatchTool, HugeCellUnderAMemoryLimitEndsWithStatusTwo)
     TempFolder folder;
     const fs::path input = folder.path / "huge.csv";
     WriteFile(input, "id,raw,nart\nP1," + std::string(32 << 20, 'x') + ",20\n");
-    const std::string command =
-        std::string("ulimit -v 100000 && exec '") + PELK_BATCH_PATH + "' '" + input.string() + "'";
+    // With -o: the old output stays as it was and no temporary file is left.
+    const fs::path output = folder.path / "results.csv";
+    WriteFile(output, "earlier results\n");
+    const std::string command = std::string("ulimit -v 100000 && exec '") + PELK_BATCH_PATH + "' '" +
+                                input.string() + "' -o '" + output.string() + "'";
     const ToolRun run = RunTool({"/bin/sh", "-c", command}, "/dev/null", "/bin/sh");
     EXPECT_EQ(run.ExitCode, 2) << run.Err;
     EXPECT_NE(run.Err.find("pelk-batch: "), std::string::npos);
     EXPECT_NE(run.Err.find("memory"), std::string::npos) << run.Err;
+    EXPECT_EQ(ReadFile(output), "earlier results\n");
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::directory_iterator(folder.path))
+        left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<fs::path>{"huge.csv", "results.csv"}));
 #endif
 }
 
