@@ -1,6 +1,10 @@
 #include "core/PreviousData.h"
 
+#include <cerrno>
 #include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
 
 #include "core/IoError.h"
 
@@ -83,8 +87,27 @@ double RealNumberReader::ReadReal()
     if (*first == '+')
         ++first;
     double value = 0.0;
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 170000
+    // This libc++ (emscripten's) has no floating-point from_chars: strtod, with the point
+    // written as the C locale's decimal point, reports a range error only for a result
+    // that ends as 0 or infinity, as from_chars does.
+    std::string text;
+    for (const char* c = first; c != last; ++c) {
+        if (*c == '.')
+            text += std::localeconv()->decimal_point;
+        else
+            text += *c;
+    }
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() ||
+        (errno == ERANGE && (value == 0.0 || std::isinf(value))))
+        throw invalid();
+#else
     const auto [end, error] = std::from_chars(first, last, value);
     if (error != std::errc() || end != last)
         throw invalid();
+#endif
     return value;
 }

@@ -4,7 +4,7 @@
 #   clang     x86-64 Linux with Clang: core tests, pelk-batch, golden table
 #   aarch64   aarch64 Linux under qemu-user: core tests, pelk-batch, golden table
 #   mingw     Windows x64 under wine: core tests, golden table
-#   wasm      WebAssembly under node: golden table
+#   wasm      WebAssembly under node: core tests, golden table
 # PELK_PLATFORMS (space-separated) chooses them; the default is every platform that the
 # core builds for today. Builds stay in build-platforms/ so a second run is incremental.
 set -euo pipefail
@@ -43,6 +43,10 @@ for platform in "${platforms[@]}"; do
     fi
 done
 
+# emscripten's JavaScript tools need Debian's node modules (node-acorn), which a node
+# that did not come from Debian does not look for.
+export NODE_PATH=/usr/share/nodejs:/usr/lib/nodejs${NODE_PATH:+:$NODE_PATH}
+
 common=(-DCMAKE_BUILD_TYPE=Release -DPELK_BUILD_GUI=OFF -DPELK_BUILD_BENCHMARKS=OFF)
 
 # Configure, build only what the platform runs, and run it; everything into one log.
@@ -67,7 +71,8 @@ build_and_test() {
         targets+=(core_tests) labels="core|golden" ;;
     wasm)
         configure+=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/wasm32-emscripten.cmake"
-                    -DPELK_BUILD_BATCH=OFF) ;;
+                    -DPELK_GTEST_SOURCE_DIR=/usr/src/googletest -DPELK_BUILD_BATCH=OFF)
+        targets+=(core_tests) labels="core|golden" ;;
     esac
     "${configure[@]}" &&
         cmake --build "$build" -j"$jobs" --target "${targets[@]}" &&
