@@ -5,13 +5,11 @@
 
 #include "core/Extended.h"
 
-#include <cmath>
-
 // exp(-x*x/2) * 0.39894228, rounded to a double. The factor is deliberately 0.39894228.
 // Inline: the integrator calls it up to 524,289 times in one integration.
 inline double NormalDensity(double x)
 {
-    return static_cast<double>(std::exp((-0.5L * x) * x) * 0.39894228L);
+    return static_cast<double>(Exp((Extended(-0x1p-1) * x) * x) * extended_constants::DensityFactor());
 }
 
 class NormalIntegrator {

@@ -1,7 +1,5 @@
 #include "core/ScoreConversion.h"
 
-#include <cmath>
-
 #include "core/NormalDistribution.h"
 
 double ScaledScoreFor(double rawScore)
@@ -22,18 +20,19 @@ ScoreResults ConvertScores(double rawScore, double nartErrorScore, bool nartOpti
 {
     ScoreResults results;
     results.ScaledScore = ScaledScoreFor(rawScore);
-    results.TrueScore = static_cast<double>((static_cast<Extended>(results.ScaledScore) - 10) * 0.82L + 10);
-    results.UpperLimit = static_cast<double>(2.045652L + results.TrueScore);
-    results.LowerLimit = static_cast<double>(static_cast<Extended>(results.TrueScore) - 2.045652L);
+    using namespace extended_constants;
+    results.TrueScore = static_cast<double>((Extended(results.ScaledScore) - 10) * PointEightTwo() + 10);
+    results.UpperLimit = static_cast<double>(ConfidenceHalfWidth() + results.TrueScore);
+    results.LowerLimit = static_cast<double>(Extended(results.TrueScore) - ConfidenceHalfWidth());
     if (!nartOption)
         return results;
 
-    results.PremorbidEstimate = static_cast<double>((-0.318L * nartErrorScore) + 30.1L);
-    const double z = static_cast<double>(
-        std::fabs((static_cast<Extended>(results.PremorbidEstimate) - rawScore) / 3.91L));
+    results.PremorbidEstimate = static_cast<double>((-NartSlope() * nartErrorScore) + NartIntercept());
+    const double z =
+        static_cast<double>(Abs((Extended(results.PremorbidEstimate) - rawScore) / NartStandardError()));
     NormalIntegrator integrator;
-    results.Probability = static_cast<double>(1.0L - integrator.NormalCdf(z));
-    results.Discrepancy = static_cast<Extended>(results.PremorbidEstimate) - rawScore;
+    results.Probability = static_cast<double>(Extended(1) - integrator.NormalCdf(z));
+    results.Discrepancy = Extended(results.PremorbidEstimate) - rawScore;
     results.TooManySteps = integrator.TooManySteps();
     results.IntegrationStages = integrator.StagesRun();
     return results;

@@ -8,7 +8,7 @@ struct ScoreResults {
     double LowerLimit = 0.0;
     double UpperLimit = 0.0;
     double PremorbidEstimate = 0.0;  // 0 without the NART option
-    Extended Discrepancy = 0.0L;     // kept in extended precision; 0 without the NART option
+    Extended Discrepancy = 0;        // kept in extended precision; 0 without the NART option
     double Probability = 0.0;        // 0 without the NART option
     // The integration ran all its stages; the caller shows "Too many steps".
     bool TooManySteps = false;
