@@ -4,7 +4,7 @@ double RaiseInt(double base, int exponent)
 {
     double power = 1.0;
     for (int i = 1; i <= exponent; ++i)
-        power = static_cast<double>(static_cast<Extended>(power) * base);
+        power = static_cast<double>(Extended(power) * base);
     return power;
 }
 
@@ -22,7 +22,9 @@ FieldReading ReadNumericField(const std::string& text, const std::string& captio
     bool negative = false;
     bool valid = true;
     bool integerPart = true;
-    int fractionPlace = 0;
+    // RaiseInt(10, j) for the next fraction place j, carried from digit to digit: the same
+    // products in the same order as RaiseInt forms them, so the same bits, in linear time.
+    double placePower = 1.0;
     for (std::size_t i = 0; i < text.size() && valid; ++i) {
         const char c = text[i];
         if (c == ' ') {
@@ -38,16 +40,14 @@ FieldReading ReadNumericField(const std::string& text, const std::string& captio
             if (!integerPart)
                 valid = false;
             integerPart = false;
-            fractionPlace = 1;
+            placePower = RaiseInt(10.0, 1);
         } else if (c >= '0' && c <= '9') {
             const int digit = c - '0';
             if (integerPart) {
-                value = static_cast<double>(static_cast<Extended>(value) * 10 + digit);
+                value = static_cast<double>(Extended(value) * 10 + digit);
             } else {
-                value = static_cast<double>(static_cast<Extended>(value) +
-                                            static_cast<Extended>(digit) /
-                                                RaiseInt(10.0, fractionPlace));
-                ++fractionPlace;
+                value = static_cast<double>(Extended(value) + Extended(digit) / placePower);
+                placePower = static_cast<double>(Extended(placePower) * 10.0);
             }
         } else {
             valid = false;

@@ -1,8 +1,8 @@
 #include "core/ResultColumns.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "core/DecimalText.h"
 #include "core/FieldReader.h"
 #include "core/NormalDistribution.h"
 #include "core/ProgramTexts.h"
@@ -56,14 +56,11 @@ FieldReading ReadCell(const std::string& text, const std::string& caption)
     return reading;
 }
 
-// Shortest text that reads back to the same value.
-template <typename Number>
-void AppendNumber(std::string& line, Number value)
-{
-    char digits[64];
-    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
-    line.append(digits, error == std::errc() ? end : digits);
-}
+// Shortest text that reads back to the same value, worked out by our own code so that no
+// platform's library decides a digit.
+void AppendNumber(std::string& line, double value) { line += ShortestText(value); }
+
+void AppendNumber(std::string& line, Extended value) { line += ShortestText(value.Bits()); }
 
 }  // namespace
 

@@ -156,7 +156,7 @@ TEST(RealNumberReading, IgnoresTheCLocale)
     RealNumberReader reader("1.5 2.25e1", DataFileName);
     const double first = reader.ReadReal();
     const double second = reader.ReadReal();
-    const std::string formatted = FormatFixed(1.5L, 1, 1);
+    const std::string formatted = FormatFixed(1.5, 1, 1);
     std::setlocale(LC_NUMERIC, saved.c_str());
     EXPECT_EQ(first, 1.5) << commaLocale;
     EXPECT_EQ(second, 22.5) << commaLocale;

@@ -83,7 +83,7 @@ TEST(ScoreConversion, ExactValuesOfTheExtremes)
 
     const ScoreResults zero = ConvertScores(Read("30.1"), 0.0, true);
     EXPECT_EQ(zero.Probability, 0.5);
-    EXPECT_EQ(zero.Discrepancy, 0.0L);
+    EXPECT_EQ(zero.Discrepancy, Extended(0));
 }
 
 TEST(ScoreConversion, PremorbidEstimateIsRoundedOnceFromExtended)
@@ -91,7 +91,7 @@ TEST(ScoreConversion, PremorbidEstimateIsRoundedOnceFromExtended)
     // The double nearest to 22.15 lies below it; plain doubles land above.
     const ScoreResults r = ConvertScores(25.0, 25.0, true);
     EXPECT_EQ(r.PremorbidEstimate, 22.15);
-    EXPECT_LT(static_cast<Extended>(r.PremorbidEstimate), 22.15L);
+    EXPECT_LT(Extended(r.PremorbidEstimate), Extended::FromBits({0xB133333333333333u, 0x4003}));  // 22.15 in extended
 }
 
 TEST(ScoreConversion, SignOfDiscrepancyDoesNotChangeProbability)
@@ -101,8 +101,8 @@ TEST(ScoreConversion, SignOfDiscrepancyDoesNotChangeProbability)
     const ScoreResults below = ConvertScores(premorbid - 3.0, 20.0, true);
     const ScoreResults above = ConvertScores(premorbid + 3.0, 20.0, true);
     EXPECT_EQ(below.Probability, above.Probability);
-    EXPECT_GT(below.Discrepancy, 0.0L);
-    EXPECT_LT(above.Discrepancy, 0.0L);
+    EXPECT_GT(below.Discrepancy, Extended(0));
+    EXPECT_LT(above.Discrepancy, Extended(0));
 }
 
 struct ThresholdCase {
