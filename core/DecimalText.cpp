@@ -2,15 +2,47 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// Unsigned integer of any size, 32-bit limbs, least significant first, no leading zero limbs.
-class BigUnsigned {
+// Limbs kept in place, for numbers known to stay below 2^(32 * Capacity): no allocation.
+template <std::size_t Capacity>
+class InlineLimbs {
 public:
-    BigUnsigned() = default;
-    explicit BigUnsigned(std::uint64_t value)
+    InlineLimbs() = default;
+    InlineLimbs(std::size_t count, std::uint32_t value) : count(count)
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            limbs[i] = value;
+    }
+    std::size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    void clear() { count = 0; }
+    void push_back(std::uint32_t value) { limbs[count++] = value; }
+    void pop_back() { --count; }
+    std::uint32_t& back() { return limbs[count - 1]; }
+    std::uint32_t back() const { return limbs[count - 1]; }
+    std::uint32_t& operator[](std::size_t i) { return limbs[i]; }
+    std::uint32_t operator[](std::size_t i) const { return limbs[i]; }
+    std::uint32_t* begin() { return limbs; }
+    std::uint32_t* end() { return limbs + count; }
+    const std::uint32_t* begin() const { return limbs; }
+    const std::uint32_t* end() const { return limbs + count; }
+    void swap(InlineLimbs& other) { std::swap(*this, other); }
+
+private:
+    std::size_t count = 0;
+    std::uint32_t limbs[Capacity];
+};
+
+// Unsigned integer, 32-bit limbs, least significant first, no leading zero limbs.
+template <typename Limbs>
+class BigNumber {
+public:
+    BigNumber() = default;
+    explicit BigNumber(std::uint64_t value)
     {
         while (value) {
             limbs.push_back(static_cast<std::uint32_t>(value));
@@ -48,7 +80,7 @@ public:
             return;
         const std::size_t words = static_cast<std::size_t>(bits / 32);
         const int rest = bits % 32;
-        std::vector<std::uint32_t> shifted(words, 0);
+        Limbs shifted(words, 0);
         std::uint32_t carry = 0;
         for (std::uint32_t limb : limbs) {
             shifted.push_back(rest ? (limb << rest) | carry : limb);
@@ -78,7 +110,7 @@ public:
         if (words >= limbs.size()) {
             limbs.clear();
         } else {
-            std::vector<std::uint32_t> shifted;
+            Limbs shifted;
             for (std::size_t i = words; i < limbs.size(); ++i) {
                 const std::uint32_t high = i + 1 < limbs.size() ? limbs[i + 1] : 0;
                 shifted.push_back(rest ? (limbs[i] >> rest) | (high << (32 - rest)) : limbs[i]);
@@ -111,7 +143,7 @@ public:
     {
         if (IsZero())
             return "0";
-        std::vector<std::uint32_t> work = limbs;
+        Limbs work = limbs;
         std::vector<std::uint32_t> chunks;  // base 10^9, least significant first
         while (!work.empty()) {
             std::uint64_t remainder = 0;
@@ -133,7 +165,7 @@ public:
         return text;
     }
 
-    friend int Compare(const BigUnsigned& a, const BigUnsigned& b)
+    friend int Compare(const BigNumber& a, const BigNumber& b)
     {
         if (a.limbs.size() != b.limbs.size())
             return a.limbs.size() < b.limbs.size() ? -1 : 1;
@@ -144,9 +176,9 @@ public:
         return 0;
     }
 
-    friend BigUnsigned operator+(const BigUnsigned& a, const BigUnsigned& b)
+    friend BigNumber operator+(const BigNumber& a, const BigNumber& b)
     {
-        BigUnsigned sum;
+        BigNumber sum;
         const std::size_t size = a.limbs.size() > b.limbs.size() ? a.limbs.size() : b.limbs.size();
         std::uint64_t carry = 0;
         for (std::size_t i = 0; i < size; ++i) {
@@ -161,7 +193,7 @@ public:
     }
 
     // this -= other, other <= this.
-    void Subtract(const BigUnsigned& other)
+    void Subtract(const BigNumber& other)
     {
         std::int64_t borrow = 0;
         for (std::size_t i = 0; i < limbs.size(); ++i) {
@@ -182,8 +214,10 @@ private:
             limbs.pop_back();
     }
 
-    std::vector<std::uint32_t> limbs;
+    Limbs limbs;
 };
+
+using BigUnsigned = BigNumber<std::vector<std::uint32_t>>;
 
 // A finite nonzero binary value: Significand * 2^Exponent.
 struct BinaryValue {
@@ -199,6 +233,7 @@ std::string Special(bool negative, bool isNan)
 
 // Digits of the shortest decimal that rounds back to the value, nearest first, and the
 // power of ten of the first digit's place plus one (value = 0.digits * 10^point).
+template <typename BigUnsigned>
 void ShortestDigits(const BinaryValue& value, std::string& digits, int& point)
 {
     // Burger and Dybvig's free-format algorithm with exact integers: the value is r/s,
@@ -302,7 +337,11 @@ std::string ShortestFromBinary(bool negative, const BinaryValue& value)
 {
     std::string digits;
     int point = 0;
-    ShortestDigits(value, digits, point);
+    // Within this range every number of the algorithm stays below 2^700: no allocation.
+    if (value.Exponent >= -200 && value.Exponent <= 200)
+        ShortestDigits<BigNumber<InlineLimbs<32>>>(value, digits, point);
+    else
+        ShortestDigits<BigUnsigned>(value, digits, point);
     const int count = static_cast<int>(digits.size());
     const int exponent = point - 1;
 
@@ -320,8 +359,20 @@ std::string ShortestFromBinary(bool negative, const BinaryValue& value)
     std::string fixed;
     if (point <= 0) {
         fixed = "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
-    } else if (point >= count) {
-        fixed = digits + std::string(static_cast<std::size_t>(point - count), '0');
+    } else if (point > count) {
+        // As many characters whatever the digits: the nearest integer is the closest text.
+        BigUnsigned integer(value.Significand);
+        if (value.Exponent >= 0) {
+            integer.ShiftLeft(value.Exponent);
+        } else {
+            const bool odd = integer.TestBit(-value.Exponent);
+            const int half = integer.ShiftRightComparingHalf(-value.Exponent);
+            if (half > 0 || (half == 0 && odd))
+                integer.AddOne();
+        }
+        fixed = integer.ToDecimal();
+    } else if (point == count) {
+        fixed = digits;
     } else {
         fixed = digits.substr(0, static_cast<std::size_t>(point)) + "." +
                 digits.substr(static_cast<std::size_t>(point));

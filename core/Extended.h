@@ -227,6 +227,8 @@ inline Extended Exp(Extended x) { return Extended::FromBits(ExpBits(x.Bits())); 
 namespace extended_detail {
 // ExpBits computed by its exact slow path alone (for tests).
 ExtendedBits ExpBitsSlowPath(ExtendedBits x);
+// 2^(j/256) * 2^127 rounded to an integer, j = 0..255, as two words (for tests).
+void ExpTableEntry(int j, std::uint64_t& high, std::uint64_t& low);
 }  // namespace extended_detail
 
 // The program's constants: the extended values nearest to the decimal numbers named.

@@ -486,6 +486,12 @@ ExtendedBits ExpBits(ExtendedBits x)
     return SlowExp(negative, exponent, x.Significand);
 }
 
+void extended_detail::ExpTableEntry(int j, std::uint64_t& high, std::uint64_t& low)
+{
+    high = PowersOfTwo[j].High;
+    low = PowersOfTwo[j].Low;
+}
+
 ExtendedBits extended_detail::ExpBitsSlowPath(ExtendedBits x)
 {
     const int biased = x.SignExponent & 0x7FFF;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 
 #include "core/FieldReader.h"
@@ -73,6 +75,40 @@ TEST(FieldReaderEdges, PastedTextReadsEveryFractionDigit)
     const FieldReading deep = ReadNumericField("1.5" + std::string(400, '0') + "7", RawCaption);
     EXPECT_FALSE(deep.FieldError);
     EXPECT_EQ(deep.Value, 1.5);
+}
+
+// The reader carries the power of ten from digit to digit; it must give the very bits of
+// dividing each digit by RaiseInt(10, place) afresh.
+double ReadDividingByFreshPowers(const std::string& text)
+{
+    double value = 0.0;
+    bool integerPart = true;
+    int place = 0;
+    for (char c : text) {
+        if (c == '.') {
+            integerPart = false;
+            place = 1;
+        } else if (integerPart) {
+            value = static_cast<double>(Extended(value) * 10 + (c - '0'));
+        } else {
+            value = static_cast<double>(Extended(value) + Extended(c - '0') / RaiseInt(10.0, place++));
+        }
+    }
+    return value;
+}
+
+TEST(FieldReaderEdges, CarriedPowersGiveTheSameBits)
+{
+    std::mt19937 random(12);
+    for (int i = 0; i < 5000; ++i) {
+        std::string text = std::to_string(random() % 60) + ".";
+        const int places = static_cast<int>(random() % (i % 10 == 0 ? 400 : 25));
+        for (int k = 0; k < places; ++k)
+            text += static_cast<char>('0' + random() % 10);
+        const double expected = ReadDividingByFreshPowers(text);
+        const double actual = ReadNumericField(text, RawCaption).Value;
+        ASSERT_EQ(std::memcmp(&expected, &actual, sizeof expected), 0) << text;
+    }
 }
 
 TEST(FieldReaderEdges, PowerOfTenIsFloatingPoint)
