@@ -132,6 +132,18 @@ public:
         limbs.push_back(1);
     }
 
+    std::size_t LimbCount() const { return limbs.size(); }
+    std::uint32_t Limb(std::size_t i) const { return limbs[i]; }
+    int BitLength() const
+    {
+        if (IsZero())
+            return 0;
+        int bits = static_cast<int>(limbs.size() - 1) * 32;
+        for (std::uint32_t top = limbs.back(); top; top >>= 1)
+            ++bits;
+        return bits;
+    }
+
     bool TestBit(int bit) const
     {
         const std::size_t word = static_cast<std::size_t>(bit / 32);
@@ -231,6 +243,84 @@ std::string Special(bool negative, bool isNan)
     return std::string(negative ? "-" : "") + (isNan ? "nan" : "inf");
 }
 
+// The digits of r/s one by one until the rounding interval (mMinus below, mPlus above, in
+// units of 1/s) allows to stop, the last digit chosen nearest (ties to even).
+template <typename Number>
+void GenerateDigits(Number r, Number s, Number mPlus, Number mMinus, bool inclusive, std::string& digits, int& point)
+{
+    auto highReaches = [&](const Number& limit) {
+        const int comparison = Compare(r + mPlus, limit);
+        return inclusive ? comparison >= 0 : comparison > 0;
+    };
+    while (true) {
+        r.MultiplySmall(10);
+        mPlus.MultiplySmall(10);
+        mMinus.MultiplySmall(10);
+        int digit = 0;
+        while (Compare(r, s) >= 0) {
+            r.Subtract(s);
+            ++digit;
+        }
+        const int lowComparison = Compare(r, mMinus);
+        const bool low = inclusive ? lowComparison <= 0 : lowComparison < 0;
+        const bool high = highReaches(s);
+        if (!low && !high) {
+            digits += static_cast<char>('0' + digit);
+            continue;
+        }
+        if (low && high) {
+            const Number twiceR = r + r;
+            const int half = Compare(twiceR, s);
+            if (half > 0 || (half == 0 && digit % 2 == 1))
+                ++digit;
+        } else if (high) {
+            ++digit;
+        }
+        // A carry out of the last digit (never expected) is carried through the others.
+        std::size_t i = digits.size();
+        if (digit == 10) {
+            digit = 0;
+            while (i > 0 && digits[i - 1] == '9')
+                digits[--i] = '0';
+            if (i == 0) {
+                digits.insert(0, "1");
+                ++point;
+            } else {
+                ++digits[i - 1];
+            }
+        }
+        digits += static_cast<char>('0' + digit);
+        break;
+    }
+}
+
+#if defined(__SIZEOF_INT128__)
+// The few operations of GenerateDigits on one machine integer.
+class Word128Number {
+public:
+    template <typename Big>
+    explicit Word128Number(const Big& big)
+    {
+        for (std::size_t i = big.LimbCount(); i-- > 0;)
+            value = (value << 32) | big.Limb(i);
+    }
+    void MultiplySmall(std::uint32_t factor) { value *= factor; }
+    void Subtract(const Word128Number& other) { value -= other.value; }
+    friend Word128Number operator+(Word128Number a, const Word128Number& b)
+    {
+        a.value += b.value;
+        return a;
+    }
+    friend int Compare(const Word128Number& a, const Word128Number& b)
+    {
+        return a.value < b.value ? -1 : a.value > b.value ? 1 : 0;
+    }
+
+private:
+    unsigned __int128 value = 0;
+};
+#endif
+
 // Digits of the shortest decimal that rounds back to the value, nearest first, and the
 // power of ten of the first digit's place plus one (value = 0.digits * 10^point).
 template <typename BigUnsigned>
@@ -289,45 +379,15 @@ void ShortestDigits(const BinaryValue& value, std::string& digits, int& point)
     }
 
     digits.clear();
-    while (true) {
-        r.MultiplySmall(10);
-        mPlus.MultiplySmall(10);
-        mMinus.MultiplySmall(10);
-        int digit = 0;
-        while (Compare(r, s) >= 0) {
-            r.Subtract(s);
-            ++digit;
-        }
-        const int lowComparison = Compare(r, mMinus);
-        const bool low = inclusive ? lowComparison <= 0 : lowComparison < 0;
-        const bool high = highReaches(s);
-        if (!low && !high) {
-            digits += static_cast<char>('0' + digit);
-            continue;
-        }
-        if (low && high) {
-            BigUnsigned twiceR = r + r;
-            const int half = Compare(twiceR, s);
-            if (half > 0 || (half == 0 && digit % 2 == 1))
-                ++digit;
-        } else if (high) {
-            ++digit;
-        }
-        // A carry out of the last digit (never expected) is carried through the others.
-        std::size_t i = digits.size();
-        if (digit == 10) {
-            digit = 0;
-            while (i > 0 && digits[i - 1] == '9')
-                digits[--i] = '0';
-            if (i == 0) {
-                digits.insert(0, "1");
-                ++point;
-            } else {
-                ++digits[i - 1];
-            }
-        }
-        digits += static_cast<char>('0' + digit);
-        break;
+#if defined(__SIZEOF_INT128__)
+    // Most values keep every number below 2^120: then machine words do the same steps.
+    if (s.BitLength() <= 120) {
+        GenerateDigits(Word128Number(r), Word128Number(s), Word128Number(mPlus), Word128Number(mMinus), inclusive,
+                       digits, point);
+    } else
+#endif
+    {
+        GenerateDigits(r, s, mPlus, mMinus, inclusive, digits, point);
     }
     while (digits.size() > 1 && digits.back() == '0')
         digits.pop_back();

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/DecimalText.h"
 #include "core/FieldReader.h"
 #include "core/ProgramTexts.h"
 #include "core/ReportText.h"
@@ -388,7 +389,11 @@ TEST(BatchTool, NumbersReadBackBitForBit)
         EXPECT_EQ(std::stod(cells[4]), expected.LowerLimit);
         EXPECT_EQ(std::stod(cells[5]), expected.UpperLimit);
         EXPECT_EQ(std::stod(cells[6]), expected.PremorbidEstimate);
-        EXPECT_EQ(std::stold(cells[7]), expected.Discrepancy);
+#if PELK_NATIVE_EXTENDED
+        EXPECT_EQ(NativeExtended::FromNative(std::stold(cells[7])), expected.Discrepancy);  // reads back
+#else
+        EXPECT_EQ(cells[7], ShortestText(expected.Discrepancy.Bits()));
+#endif
         EXPECT_EQ(std::stod(cells[8]), expected.Probability);
         ++rows;
     }
