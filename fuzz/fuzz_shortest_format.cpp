@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "core/ResultColumns.h"
@@ -74,14 +73,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (texts[i].find_first_of("eE") != std::string::npos && SignificantDigits(texts[i]) > 17)
             std::abort();
     }
-    if constexpr (std::is_same_v<Extended, long double>) {
-        if (std::isfinite(results.Discrepancy)) {
-            const long double read = std::strtold(cells[5].c_str(), nullptr);
-            if (read != results.Discrepancy || std::signbit(read) != std::signbit(results.Discrepancy))
-                std::abort();
-            if (cells[5].find_first_of("eE") != std::string::npos && SignificantDigits(cells[5]) > 21)
-                std::abort();
-        }
+#if PELK_NATIVE_EXTENDED
+    if (IsFinite(results.Discrepancy)) {
+        const long double read = std::strtold(cells[5].c_str(), nullptr);
+        const long double written = results.Discrepancy.Native();
+        if (read != written || std::signbit(read) != std::signbit(written))
+            std::abort();
+        if (cells[5].find_first_of("eE") != std::string::npos && SignificantDigits(cells[5]) > 21)
+            std::abort();
     }
+#endif
     return 0;
 }
