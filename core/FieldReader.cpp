@@ -1,5 +1,7 @@
 #include "core/FieldReader.h"
 
+#include <limits>
+
 double RaiseInt(double base, int exponent)
 {
     double power = 1.0;
@@ -46,8 +48,11 @@ FieldReading ReadNumericField(const std::string& text, const std::string& captio
             if (integerPart) {
                 value = static_cast<double>(Extended(value) * 10 + digit);
             } else {
-                value = static_cast<double>(Extended(value) + Extended(digit) / placePower);
-                placePower = static_cast<double>(Extended(placePower) * 10.0);
+                // Past about 308 places the power is infinite and a digit adds +0: nothing.
+                if (placePower != std::numeric_limits<double>::infinity()) {
+                    value = static_cast<double>(Extended(value) + Extended(digit) / placePower);
+                    placePower = static_cast<double>(Extended(placePower) * 10.0);
+                }
             }
         } else {
             valid = false;
