@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "core/FileWriter.h"
 #include "core/Version.h"
+#include "ui/ConnectWindows.h"
 #include "ui/QtModalSeam.h"
 #include "ui/TemplateForm.h"
 #include "ui/TemplateResults.h"
@@ -25,8 +26,9 @@ int main(int argc, char* argv[])
     QtModalSeam seam;
     TfrmTemplate worksheet(seam);
     TfrmTemplateResults resultsWindow(seam);
-    worksheet.SetResultsWindow(&resultsWindow);
-    resultsWindow.SetWorksheet(&worksheet);
+    ConnectWindows(worksheet, resultsWindow);
+    // The results window refuses a close request until the program ends.
+    QObject::connect(&seam, &QtModalSeam::ProgramEnding, &resultsWindow, &TfrmTemplateResults::AllowClosing);
 
     CentreOnScreen(worksheet);
     CentreOnScreen(resultsWindow);

@@ -9,7 +9,6 @@
 #include "batch/CsvReader.h"
 #include "batch/Output.h"
 #include "core/NormalDistribution.h"
-#include "core/ProgramTexts.h"
 #include "core/ReportText.h"
 
 namespace {
@@ -91,31 +90,18 @@ private:
 // the whole accumulated text without keeping it.
 class ReportWriter {
 public:
-    ReportWriter(Output& output, bool nartOption, const std::string& decimalSeparator) : output(output)
-    {
-        inputs.DecimalSeparator = decimalSeparator;
-        inputs.CommentsCaption = CommentsCaption;
-        for (std::size_t k = 0; k < inputs.Rows.size(); ++k)
-            inputs.Rows[k].Caption = InputCaptions[k];
-        inputs.Rows[0].Visible = true;
-        inputs.Rows[1].Visible = nartOption;
-    }
+    explicit ReportWriter(Output& output) : output(output) {}
 
     void WriteRow(const ScoredRow& row)
     {
-        inputs.ResultsTextEmpty = tail.empty();
-        inputs.Rows[0].Text = row.RawText;
-        inputs.Rows[1].Text = row.NartText;
-        inputs.Results = row.Results;
         text = tail;
-        AppendReportLines(text, BuildReportLines(inputs));
+        AppendReportLines(text, row.ReportLines);
         output.Write(std::string_view(text).substr(tail.size()));
         tail = text.substr(text.size() - std::min<std::size_t>(2, text.size()));
     }
 
 private:
     Output& output;
-    ReportInputs inputs;
     std::string text;
     std::string tail;
 };
@@ -137,7 +123,7 @@ int RunBatch(CsvReader& input, Output& output, const BatchOptions& options, std:
 
     const bool csv = options.Format == OutputFormat::Csv;
     CsvResultWriter csvWriter(output, options.NartOption);
-    ReportWriter reportWriter(output, options.NartOption, options.DecimalSeparator);
+    ReportWriter reportWriter(output);
     if (csv)
         csvWriter.WriteHeader(header);
 
@@ -162,8 +148,10 @@ int RunBatch(CsvReader& input, Output& output, const BatchOptions& options, std:
                              " cells where the header has " + std::to_string(header.FieldCount));
         }
 
+        // The CSV output needs no report, and its notes keep the point.
         ScoreRow(record.Fields[rawColumn], nartColumn ? record.Fields[*nartColumn] : NoCell,
-                 options.NartOption, row);
+                 options.NartOption, row,
+                 csv ? std::nullopt : std::optional<std::string>(options.DecimalSeparator));
         const auto report = [&](const std::string& message) {
             // Below the progress line rather than on it.
             std::fprintf(diagnostics, "%s%s: %s\n", progressOnScreen ? "\n" : "",

@@ -16,8 +16,6 @@ std::vector<std::string> BuildReportLines(const ReportInputs& inputs)
     const ScoreResults& results = inputs.Results;
     const std::string& separator = inputs.DecimalSeparator;
     std::vector<std::string> lines;
-    if (!inputs.ResultsTextEmpty)
-        lines.push_back(HyphenLine);
     lines.push_back("");
     lines.push_back(ProgramTitle);
     lines.push_back("");
@@ -72,6 +70,8 @@ void AppendResultsLine(std::string& resultsText, const std::string& line)
 
 void AppendReportLines(std::string& resultsText, const std::vector<std::string>& lines)
 {
+    if (!resultsText.empty())
+        AppendResultsLine(resultsText, HyphenLine);
     for (const std::string& line : lines)
         AppendResultsLine(resultsText, line);
 }

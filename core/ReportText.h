@@ -18,7 +18,6 @@ struct InputRow {
 };
 
 struct ReportInputs {
-    bool ResultsTextEmpty = true;          // the results text before this report
     std::string CommentsCaption;           // the caption of the notes label
     std::vector<std::string> NotesLines;   // the notes as displayed (wrapped pieces), last empty line dropped
     std::array<InputRow, 8> Rows;          // row 2 visible means the NART lines are printed
@@ -32,7 +31,8 @@ std::vector<std::string> BuildReportLines(const ReportInputs& inputs);
 // line and a CR LF; after characters left without a line end, a CR LF and then the line.
 void AppendResultsLine(std::string& resultsText, const std::string& line);
 
-// The whole results text after appending a report's lines one by one.
+// Appends one report: the line of hyphens first when the results text already holds
+// something, then the report's lines one by one.
 void AppendReportLines(std::string& resultsText, const std::vector<std::string>& lines);
 
 // The line of a report that echoes one input: label up to its last colon, "= ", text.

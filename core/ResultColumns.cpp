@@ -1,12 +1,14 @@
 #include "core/ResultColumns.h"
 
 #include <algorithm>
+#include <utility>
+#include <variant>
 
+#include "core/ComputeWorksheet.h"
 #include "core/DecimalText.h"
 #include "core/FieldReader.h"
 #include "core/NormalDistribution.h"
 #include "core/ProgramTexts.h"
-#include "core/RangeChecks.h"
 #include "core/Windows1252.h"
 
 const std::array<std::string_view, 8> ResultColumnNames = {
@@ -44,16 +46,17 @@ std::string ShowControlBytes(const std::string& text)
     return shown;
 }
 
-// The worksheet's reading of a cell. A NUL or a line break in a cell must not cut a note
-// or a diagnostic short, so the message shows the cell's control bytes escaped. A text
-// holding a control byte or a backslash is refused as non-numeric whether it is escaped
-// or not, so reading the escaped text gives the same message with the escaped text in it.
-FieldReading ReadCell(const std::string& text, const std::string& caption)
+// The worksheet's message for a refused cell. A NUL or a line break in a cell must not cut
+// a note or a diagnostic short, so the message shows the cell's control bytes escaped. A
+// text holding a control byte or a backslash is refused as non-numeric whether it is
+// escaped or not, so reading the escaped text gives the same message with the escaped text
+// in it.
+std::string RefusalMessage(const WorksheetRefusal& refusal, const std::string& text)
 {
-    FieldReading reading = ReadNumericField(text, caption);
-    if (reading.FieldError && std::any_of(text.begin(), text.end(), IsShownEscaped))
-        reading.Warning = ReadNumericField(ShowControlBytes(text), caption).Warning;
-    return reading;
+    if (!std::any_of(text.begin(), text.end(), IsShownEscaped))
+        return refusal.Warning;
+    return ReadNumericField(ShowControlBytes(text), InputCaptions[static_cast<std::size_t>(refusal.Row)])
+        .Warning;
 }
 
 // Shortest text that reads back to the same value, worked out by our own code so that no
@@ -65,33 +68,31 @@ void AppendNumber(std::string& line, Extended value) { line += ShortestText(valu
 }  // namespace
 
 void ScoreRow(const std::string& rawCell, const std::string& nartCell, bool nartOption,
-              ScoredRow& row)
+              ScoredRow& row, const std::optional<std::string>& reportSeparator)
 {
-    row.InputError = false;
-    row.Warning.clear();
     row.RawText = Utf8ToWindows1252(rawCell);
     row.NartText = nartOption ? Utf8ToWindows1252(nartCell) : std::string();
 
-    const auto refuse = [&](const std::string& warning) {
+    // The worksheet as the program sets it up: row 1 shown, row 2 with the NART option.
+    WorksheetEntry entry;
+    entry.FieldTexts[0] = row.RawText;
+    entry.FieldTexts[1] = row.NartText;
+    entry.FieldVisible[0] = true;
+    entry.FieldVisible[1] = nartOption;
+    entry.NartOption = nartOption;
+    entry.AssembleReport = reportSeparator.has_value();
+    entry.DecimalSeparator = reportSeparator.value_or(".");
+    WorksheetResult result = ComputeWorksheet(entry);
+    if (auto* refusal = std::get_if<WorksheetRefusal>(&result)) {
         row.InputError = true;
-        row.Warning = warning;
-    };
-    const FieldReading raw = ReadCell(row.RawText, InputCaptions[0]);
-    if (raw.FieldError)
-        return refuse(raw.Warning);
-    if (const RangeCheck check = CheckRawScoreRange(InputCaptions[0], raw.Value); !check.Passed)
-        return refuse(check.Warning);
-
-    double nart = 0.0;
-    if (nartOption) {
-        const FieldReading reading = ReadCell(row.NartText, InputCaptions[1]);
-        if (reading.FieldError)
-            return refuse(reading.Warning);
-        if (const RangeCheck check = CheckNartScoreRange(InputCaptions[1], reading.Value); !check.Passed)
-            return refuse(check.Warning);
-        nart = reading.Value;
+        row.Warning = RefusalMessage(*refusal, entry.FieldTexts[static_cast<std::size_t>(refusal->Row)]);
+        return;
     }
-    row.Results = ConvertScores(raw.Value, nart, nartOption);
+    auto& outcome = std::get<WorksheetOutcome>(result);
+    row.InputError = false;
+    row.Warning.clear();
+    row.Results = outcome.Results;
+    row.ReportLines = std::move(outcome.ReportLines);
 }
 
 void AppendCsvField(std::string& line, std::string_view field)

@@ -5,8 +5,10 @@
 // that writes these columns writes the same bytes.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/ScoreConversion.h"
 
@@ -17,13 +19,15 @@ struct ScoredRow {
     bool InputError = false;
     std::string Warning;   // the worksheet's message (Windows-1252) when InputError
     ScoreResults Results;  // meaningful only without InputError
+    std::vector<std::string> ReportLines;  // the report, when asked for, without InputError
 };
 
-// Reads and checks the cells (UTF-8) with the worksheet's routines, then converts the
-// scores. Only the raw score's message is given when both cells are refused, as in the
-// worksheet.
+// Computes the cells (UTF-8) as the worksheet's Compute command computes its fields, with
+// the raw score in row 1 and the NART error score in row 2. Only the raw score's message
+// is given when both cells are refused, as in the worksheet. With a report separator the
+// report's lines are assembled too, and the range messages use that separator as well.
 void ScoreRow(const std::string& rawCell, const std::string& nartCell, bool nartOption,
-              ScoredRow& row);
+              ScoredRow& row, const std::optional<std::string>& reportSeparator = std::nullopt);
 
 // The names of the result columns, in the order AppendResultColumns writes them.
 extern const std::array<std::string_view, 8> ResultColumnNames;

@@ -31,6 +31,3 @@ public:
     // Stops the event loop; both windows close.
     virtual void EndProgram() = 0;
 };
-
-// Set on the application object once the program has been told to end.
-inline constexpr char ProgramEndingProperty[] = "pelkProgramEnding";

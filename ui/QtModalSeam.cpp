@@ -129,6 +129,6 @@ void QtModalSeam::PrintText(const QString& text)
 void QtModalSeam::EndProgram()
 {
     // Quitting closes every window; the results window lets itself be closed only now.
-    qApp->setProperty(ProgramEndingProperty, true);
+    emit ProgramEnding();
     QApplication::quit();
 }

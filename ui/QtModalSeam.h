@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QObject>
+
 #include "ui/ModalSeam.h"
 
 // The real message boxes, save dialog and printer.
-class QtModalSeam : public ModalSeam {
+class QtModalSeam : public QObject, public ModalSeam {
+    Q_OBJECT
+
 public:
     void ShowWarning(QWidget* parent, const QString& text) override;
     void ShowError(QWidget* parent, const QString& text) override;
@@ -12,6 +16,10 @@ public:
     std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& proposedPath) override;
     void PrintText(const QString& text) override;
     void EndProgram() override;
+
+signals:
+    // Sent just before the event loop is told to stop, so that the windows may close.
+    void ProgramEnding();
 };
 
 // Splits a text into the lines a printer stream receives when the text is written and

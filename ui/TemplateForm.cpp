@@ -14,20 +14,18 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <optional>
+#include <variant>
 
-#include "core/FieldReader.h"
+#include "core/ComputeWorksheet.h"
 #include "core/NormalDistribution.h"
 #include "core/PreviousData.h"
 #include "core/ProgramTexts.h"
-#include "core/RangeChecks.h"
-#include "core/ReportText.h"
 #include "ui/Fonts.h"
 #include "ui/HandlerGuard.h"
 #include "ui/InputFieldFilter.h"
 #include "ui/ModalSeam.h"
 #include "ui/NotesMemo.h"
 #include "ui/PreviousDataFile.h"
-#include "ui/TemplateResults.h"
 #include "ui/TextConversion.h"
 
 namespace {
@@ -204,11 +202,6 @@ void TfrmTemplate::FormCreate()
     LoadPreviousData();
 }
 
-void TfrmTemplate::SetResultsWindow(TfrmTemplateResults* window)
-{
-    resultsWindow = window;
-}
-
 void TfrmTemplate::LoadPreviousData()
 {
     // The guard sits around the file alone: an unreadable file shows the error box, and
@@ -369,65 +362,29 @@ void TfrmTemplate::ExitBtnClick()
 void TfrmTemplate::cmdComputeClick()
 {
     RunGuarded(seam, this, [this] {
-        const std::string separator = LocaleDecimalSeparator();
-        double rawScore = 0.0;
-        double nartErrorScore = 0.0;
-
-        // Reads one field and checks its range; on failure shows the warning and puts the
-        // focus in the field once the box is closed.
-        auto readField = [&](int row, auto checkRange, double& value) {
-            const std::string caption = ToWindows1252(labels[row]->text());
-            const FieldReading reading = ReadNumericField(ToWindows1252(inputs[row]->text()), caption);
-            if (reading.FieldError) {
-                seam.ShowWarning(this, ToQString(reading.Warning));
-                inputs[row]->setFocus();
-                return false;
-            }
-            const RangeCheck check = checkRange(caption, reading.Value, separator);
-            if (!check.Passed) {
-                seam.ShowWarning(this, ToQString(check.Warning));
-                inputs[row]->setFocus();
-                return false;
-            }
-            value = reading.Value;
-            return true;
-        };
-
-        if (settings.InputCount >= 1 && !readField(0, CheckRawScoreRange, rawScore))
-            return;
-        const bool nartOption = RadioButton2->isChecked();
-        if (settings.InputCount >= 2 && nartOption && !readField(1, CheckNartScoreRange, nartErrorScore))
-            return;
-
-        SaveCurrentData();
-
-        const ScoreResults results = ConvertScores(rawScore, nartErrorScore, nartOption);
-        if (results.TooManySteps)
-            seam.ShowWarning(this, QString::fromLatin1(TooManyStepsWarning));
-
-        if (resultsWindow) {
-            resultsWindow->show();
-            hide();
-            resultsWindow->setWindowTitle(QStringLiteral("Results viewer: ") + ToQString(ProgramTitle));
+        WorksheetEntry entry;
+        for (std::size_t k = 0; k < inputs.size(); ++k) {
+            entry.FieldTexts[k] = ToWindows1252(inputs[k]->text());
+            entry.FieldVisible[k] = !inputs[k]->isHidden();  // the field's own visibility setting
         }
-        AppendReport(results);
-    });
-}
+        entry.NartOption = RadioButton2->isChecked();
+        entry.NotesLines = DisplayedNotesLines();
+        entry.DecimalSeparator = LocaleDecimalSeparator();
+        entry.Settings = settings;
+        const WorksheetResult result = ComputeWorksheet(entry);
 
-void TfrmTemplate::AppendReport(const ScoreResults& results)
-{
-    if (!resultsWindow)
-        return;
-    ReportInputs report;
-    report.ResultsTextEmpty = resultsWindow->ResultsTextEmpty();
-    report.CommentsCaption = ToWindows1252(lblComments->text());
-    report.NotesLines = DisplayedNotesLines();
-    for (int k = 0; k < 8; ++k) {
-        report.Rows[k].Caption = ToWindows1252(labels[k]->text());
-        report.Rows[k].Text = ToWindows1252(inputs[k]->text());
-        report.Rows[k].Visible = !inputs[k]->isHidden();  // the field's own visibility setting
-    }
-    report.Results = results;
-    report.DecimalSeparator = LocaleDecimalSeparator();
-    resultsWindow->AppendLines(BuildReportLines(report));
+        if (const auto* refusal = std::get_if<WorksheetRefusal>(&result)) {
+            // The focus goes to the field once the box is closed.
+            seam.ShowWarning(this, ToQString(refusal->Warning));
+            inputs[static_cast<std::size_t>(refusal->Row)]->setFocus();
+            return;
+        }
+        const WorksheetOutcome& outcome = std::get<WorksheetOutcome>(result);
+        SaveCurrentData();  // a failure ends the command here: no warning, no report
+        if (outcome.Results.TooManySteps)
+            seam.ShowWarning(this, QString::fromLatin1(TooManyStepsWarning));
+        emit ResultsWindowWanted();
+        hide();
+        emit ReportReady(outcome.ReportLines);
+    });
 }

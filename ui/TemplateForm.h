@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ScoreConversion.h"
+#include "core/WorksheetSettings.h"
 
 class QFrame;
 class QGroupBox;
@@ -18,17 +18,6 @@ class QRadioButton;
 class InputFieldFilter;
 class ModalSeam;
 class NotesMemo;
-class TfrmTemplateResults;
-
-// The settings the worksheet fixes while it is created.
-struct WorksheetSettings {
-    int InputCount = 2;    // input rows shown, counted from row 1
-    int RestoreCount = 0;  // values put back from the previous-data file at start
-    bool MatrixMode = false;
-    bool GridMode = false;
-    int GridColumns = 4;
-    int GridRows = 7;
-};
 
 // The worksheet: the program's main window.
 class TfrmTemplate : public QWidget {
@@ -36,8 +25,6 @@ class TfrmTemplate : public QWidget {
 
 public:
     explicit TfrmTemplate(ModalSeam& seam, QWidget* parent = nullptr);
-
-    void SetResultsWindow(TfrmTemplateResults* resultsWindow);
 
     void LoadPreviousData();
     void SaveCurrentData();
@@ -47,6 +34,12 @@ public:
 
 
     const WorksheetSettings& Settings() const { return settings; }
+
+signals:
+    // A Compute command passed its checks: first the results window is to be shown, then
+    // (the worksheet hidden) the report is to be appended to the results text.
+    void ResultsWindowWanted();
+    void ReportReady(const std::vector<std::string>& reportLines);
 
 public slots:
     void cmdComputeClick();
@@ -67,14 +60,12 @@ private:
     void memoCommentsEnter();
     void memoCommentsKeyUp(int key);
     void memoCommentsExit();
-    void AppendReport(const ScoreResults& results);
     void BuildControls();
     void ReadPreviousData();
     bool OptionKeyPress(QRadioButton* option, QKeyEvent* event);
 
     ModalSeam& seam;
     InputFieldFilter* inputFilter = nullptr;
-    TfrmTemplateResults* resultsWindow = nullptr;
     WorksheetSettings settings;
     std::array<std::array<double, 20>, 20> matrixStore{};
 

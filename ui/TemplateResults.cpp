@@ -122,11 +122,6 @@ void TfrmTemplateResults::FormCreate()
     memoResults->clear();
 }
 
-void TfrmTemplateResults::SetWorksheet(QWidget* window)
-{
-    worksheet = window;
-}
-
 void TfrmTemplateResults::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
@@ -144,7 +139,7 @@ void TfrmTemplateResults::closeEvent(QCloseEvent* event)
     // The window's ways out are its buttons. A close request from the window manager
     // (Alt+F4) would otherwise end the program, as the worksheet is hidden, and lose
     // the unsaved results.
-    if (qApp->property(ProgramEndingProperty).toBool())
+    if (closingAllowed)
         event->accept();
     else
         event->ignore();
@@ -161,9 +156,15 @@ std::string TfrmTemplateResults::ResultsText() const
     return ToWindows1252(WithCrLf(memoResults->document()->toRawText()));
 }
 
-bool TfrmTemplateResults::ResultsTextEmpty() const
+void TfrmTemplateResults::AllowClosing()
 {
-    return memoResults->document()->isEmpty();
+    closingAllowed = true;
+}
+
+void TfrmTemplateResults::ReceiveReport(const std::vector<std::string>& reportLines)
+{
+    setWindowTitle(QStringLiteral("Results viewer: ") + ToQString(ProgramTitle));
+    AppendLines(reportLines);
 }
 
 void TfrmTemplateResults::AppendLines(const std::vector<std::string>& lines)
@@ -201,8 +202,7 @@ void TfrmTemplateResults::cmdClearResultsClick()
 void TfrmTemplateResults::cmdReturnClick()
 {
     hide();
-    if (worksheet)
-        worksheet->show();
+    emit WorksheetWanted();
 }
 
 void TfrmTemplateResults::cmdExitClick()

@@ -18,16 +18,21 @@ class TfrmTemplateResults : public QMainWindow {
 public:
     explicit TfrmTemplateResults(ModalSeam& seam, QWidget* parent = nullptr);
 
-    void SetWorksheet(QWidget* worksheet);
-
     // The results text: CR LF between lines, Windows-1252 bytes.
     std::string ResultsText() const;
-    bool ResultsTextEmpty() const;
-    // Appends lines one by one by the results text's appending rule.
+    // Appends a report by the results text's appending rule.
     void AppendLines(const std::vector<std::string>& lines);
 
+signals:
+    // "Return to Worksheet": this window has hidden itself; the worksheet is to be shown.
+    void WorksheetWanted();
 
 public slots:
+    // A Compute command's report: the caption is set, then the report appended.
+    void ReceiveReport(const std::vector<std::string>& reportLines);
+    // The program is ending: from now on the window lets itself be closed.
+    void AllowClosing();
+
     void cmdSaveOutputClick();
     void cmdClearResultsClick();
     void cmdReturnClick();
@@ -45,7 +50,7 @@ private:
     void PrintLines(const QString& text);
 
     ModalSeam& seam;
-    QWidget* worksheet = nullptr;
+    bool closingAllowed = false;
     QString proposedSavePath = QStringLiteral("results.txt");
     bool shownBefore = false;
 

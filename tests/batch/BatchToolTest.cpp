@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/ComputeWorksheet.h"
 #include "core/DecimalText.h"
 #include "core/FieldReader.h"
 #include "core/ProgramTexts.h"
@@ -270,7 +272,7 @@ TEST(BatchTool, OutputFileIsReplacedOnlyWhenComplete)
 }
 
 // The report is the results text that the worksheet would hold after computing the valid
-// rows in order, built here by the same core routines.
+// rows in order, built here by the worksheet's core road.
 TEST(BatchTool, ReportIsTheWorksheetResultsText)
 {
     struct Cells {
@@ -291,18 +293,15 @@ TEST(BatchTool, ReportIsTheWorksheetResultsText)
         SCOPED_TRACE(nartOption ? "NART option" : "--no-nart");
         std::string resultsText;
         for (const Cells& row : rows) {
-            const FieldReading raw = ReadNumericField(row.Raw, InputCaptions[0]);
-            const FieldReading nart = ReadNumericField(row.Nart, InputCaptions[1]);
-            if (raw.FieldError || (nartOption && nart.FieldError))
-                continue;
-            ReportInputs inputs;
-            inputs.ResultsTextEmpty = resultsText.empty();
-            inputs.CommentsCaption = "User's Notes:";
-            inputs.Rows[0] = {InputCaptions[0], row.Raw, true};
-            inputs.Rows[1] = {InputCaptions[1], row.Nart, nartOption};
-            inputs.Results = ConvertScores(raw.Value, nartOption ? nart.Value : 0.0, nartOption);
-            inputs.DecimalSeparator = ".";
-            AppendReportLines(resultsText, BuildReportLines(inputs));
+            WorksheetEntry entry;
+            entry.FieldTexts[0] = row.Raw;
+            entry.FieldTexts[1] = row.Nart;
+            entry.FieldVisible[0] = true;
+            entry.FieldVisible[1] = nartOption;
+            entry.NartOption = nartOption;
+            const WorksheetResult result = ComputeWorksheet(entry);
+            if (const auto* outcome = std::get_if<WorksheetOutcome>(&result))
+                AppendReportLines(resultsText, outcome->ReportLines);
         }
 
         std::vector<std::string> arguments = {"--format", "report", input.string()};

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <variant>
 #include <vector>
 
-#include "core/ProgramTexts.h"
+#include "core/ComputeWorksheet.h"
 #include "core/ReportText.h"
-#include "core/ScoreConversion.h"
 #include "tests/core/CaseNames.h"
 
 namespace {
@@ -15,24 +15,25 @@ const std::string Title =
 
 // The worksheet as the program sets it up: rows 1 and 2 shown (row 2 with the NART option
 // only), rows 3 to 8 hidden.
-ReportInputs Worksheet(const std::string& rawText, const std::string& nartText, bool nartOption,
-                       double raw, double nart)
+WorksheetEntry Worksheet(const std::string& rawText, const std::string& nartText, bool nartOption)
 {
-    ReportInputs inputs;
-    inputs.CommentsCaption = "User's Notes:";
-    for (std::size_t k = 0; k < inputs.Rows.size(); ++k)
-        inputs.Rows[k].Caption = InputCaptions[k];
-    inputs.Rows[0].Text = rawText;
-    inputs.Rows[0].Visible = true;
-    inputs.Rows[1].Text = nartText;
-    inputs.Rows[1].Visible = nartOption;
-    inputs.Results = ConvertScores(raw, nart, nartOption);
-    return inputs;
+    WorksheetEntry entry;
+    entry.FieldTexts[0] = rawText;
+    entry.FieldTexts[1] = nartText;
+    entry.FieldVisible[0] = true;
+    entry.FieldVisible[1] = nartOption;
+    entry.NartOption = nartOption;
+    return entry;
 }
 
-std::string Report(const ReportInputs& inputs, std::string resultsText = "")
+// The results text after the Compute command's report is appended to it.
+std::string Report(const WorksheetEntry& entry, std::string resultsText = "")
 {
-    AppendReportLines(resultsText, BuildReportLines(inputs));
+    const WorksheetResult result = ComputeWorksheet(entry);
+    const auto* outcome = std::get_if<WorksheetOutcome>(&result);
+    EXPECT_NE(outcome, nullptr) << "refused: " << std::get<WorksheetRefusal>(result).Warning;
+    if (outcome)
+        AppendReportLines(resultsText, outcome->ReportLines);
     return resultsText;
 }
 
@@ -86,7 +87,7 @@ std::string WorkedExample()
 
 TEST(Report, WorkedExampleByteForByte)
 {
-    EXPECT_EQ(Report(Worksheet("25", "20", true, 25, 20)), WorkedExample());
+    EXPECT_EQ(Report(Worksheet("25", "20", true)), WorkedExample());
 }
 
 TEST(Report, ReferenceIsThreeLinesEachAfterOneBlank)
@@ -101,10 +102,8 @@ TEST(Report, ReferenceIsThreeLinesEachAfterOneBlank)
 
 TEST(Report, SecondReportStartsWithHyphenLineAfterTheFirstsEmptyLine)
 {
-    std::string results = Report(Worksheet("25", "20", true, 25, 20));
-    ReportInputs second = Worksheet("12", "35", true, 12, 35);
-    second.ResultsTextEmpty = results.empty();
-    results = Report(second, results);
+    std::string results = Report(Worksheet("25", "20", true));
+    results = Report(Worksheet("12", "35", true), results);
 
     ASSERT_EQ(results.substr(0, WorkedExample().size()), WorkedExample());
     const std::string rest = results.substr(WorkedExample().size());
@@ -115,9 +114,8 @@ TEST(Report, SecondReportStartsWithHyphenLineAfterTheFirstsEmptyLine)
 
 TEST(Report, TextTypedByTheUserCountsAsContent)
 {
-    ReportInputs inputs = Worksheet("25", "20", true, 25, 20);
-    inputs.ResultsTextEmpty = false;
-    EXPECT_EQ(Report(inputs, "typed\r\n"), "typed\r\n" + std::string(103, '-') + "\r\n" + WorkedExample());
+    EXPECT_EQ(Report(Worksheet("25", "20", true), "typed\r\n"),
+              "typed\r\n" + std::string(103, '-') + "\r\n" + WorkedExample());
 }
 
 struct NotesCase {
@@ -132,12 +130,12 @@ class NotesBlock : public testing::TestWithParam<NotesCase> {};
 
 TEST_P(NotesBlock, StandsBetweenReferenceAndInputs)
 {
-    ReportInputs inputs = Worksheet("25", "20", true, 25, 20);
-    inputs.NotesLines = GetParam().notes;
+    WorksheetEntry entry = Worksheet("25", "20", true);
+    entry.NotesLines = GetParam().notes;
     std::vector<std::string> expected = Heading();
     expected.insert(expected.end(), GetParam().block.begin(), GetParam().block.end());
     expected.push_back(" INPUTS:");
-    EXPECT_EQ(Report(inputs).substr(0, Lines(expected).size()), Lines(expected));
+    EXPECT_EQ(Report(entry).substr(0, Lines(expected).size()), Lines(expected));
 }
 
 const std::string Indent(15, ' ');
@@ -168,7 +166,7 @@ TEST(Report, FirstOptionHasOneInputLineAndEndsAfterTrueScore)
     };
     std::vector<std::string> expected = Heading();
     expected.insert(expected.end(), tail.begin(), tail.end());
-    EXPECT_EQ(Report(Worksheet("25", "abc", false, 25, 0)), Lines(expected));
+    EXPECT_EQ(Report(Worksheet("25", "abc", false)), Lines(expected));
 }
 
 TEST(Report, OneDigitScoresArePaddedToTwo)
@@ -189,21 +187,21 @@ TEST(Report, OneDigitScoresArePaddedToTwo)
     };
     std::vector<std::string> expected = Heading();
     expected.insert(expected.end(), tail.begin(), tail.end());
-    EXPECT_EQ(Report(Worksheet("12", "35", true, 12, 35)), Lines(expected));
+    EXPECT_EQ(Report(Worksheet("12", "35", true)), Lines(expected));
 }
 
 TEST(Report, FieldTextsAreEchoedAsTyped)
 {
-    const std::string report = Report(Worksheet(" 025 ", "0 20", true, 25, 20));
+    const std::string report = Report(Worksheet(" 025 ", "0 20", true));
     EXPECT_NE(report.find("\r\n Raw score on the PELK=  025 \r\n NART error score= 0 20\r\n"),
               std::string::npos);
 }
 
 TEST(Report, NumbersUseTheGivenDecimalSeparator)
 {
-    ReportInputs inputs = Worksheet("25", "20", true, 25, 20);
-    inputs.DecimalSeparator = ",";
-    const std::string report = Report(inputs);
+    WorksheetEntry entry = Worksheet("25", "20", true);
+    entry.DecimalSeparator = ",";
+    const std::string report = Report(entry);
     EXPECT_NE(report.find(" premorbid raw score on PELK = 23,7\r\n"), std::string::npos);
     EXPECT_NE(report.find(" obtained raw scores = -1,3\r\n"), std::string::npos);
     EXPECT_NE(report.find(" for discrepancy = 0,374\r\n"), std::string::npos);

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "tests/ui/FakeModalSeam.h"
+#include "ui/ConnectWindows.h"
 #include "ui/TemplateForm.h"
 #include "ui/TemplateResults.h"
 #include "ui/TextConversion.h"
@@ -24,8 +25,7 @@ struct ProgramFixture {
     {
         worksheet = std::make_unique<TfrmTemplate>(seam);
         results = std::make_unique<TfrmTemplateResults>(seam);
-        worksheet->SetResultsWindow(results.get());
-        results->SetWorksheet(worksheet.get());
+        ConnectWindows(*worksheet, *results);
         worksheet->show();
         QApplication::setActiveWindow(worksheet.get());
     }

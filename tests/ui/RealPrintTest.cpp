@@ -21,6 +21,7 @@
 #include <limits>
 
 #include "tests/ui/FakeModalSeam.h"
+#include "ui/ConnectWindows.h"
 #include "ui/QtModalSeam.h"
 #include "ui/TemplateForm.h"
 #include "ui/TemplateResults.h"
@@ -212,8 +213,7 @@ void RealPrintTest::printedDocumentHoldsExactlyTheText()
     RealPrinterSeam seam;
     TfrmTemplate worksheet(seam);
     TfrmTemplateResults results(seam);
-    worksheet.SetResultsWindow(&results);
-    results.SetWorksheet(&worksheet);
+    ConnectWindows(worksheet, results);
     worksheet.show();
     const char* raws[] = {"25", "12", "40", "7", "33", "48"};
     for (int i = 0; i < reports; ++i) {

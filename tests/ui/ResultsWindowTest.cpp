@@ -494,9 +494,8 @@ void ResultsWindowTest::closeRequestKeepsWindowUntilProgramEnds()
     QVERIFY(program.results->isVisible());
     QCOMPARE(program.ResultsBytes(), text);
 
-    qApp->setProperty(ProgramEndingProperty, true);
+    program.results->AllowClosing();
     QVERIFY(program.results->close());
-    qApp->setProperty(ProgramEndingProperty, false);
 }
 
 QTEST_MAIN(ResultsWindowTest)
