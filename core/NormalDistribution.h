@@ -30,6 +30,10 @@ public:
     int StagesRun() const { return stagesRun; }
     bool TooManySteps() const { return tooManySteps; }
 
+    // The trapezoid rule's working state between stages: the points the next stage adds and
+    // the running estimate. Public on purpose, under the names the method is written with:
+    // a stage builds on the one before it, so a caller (and a test) that runs the stages by
+    // hand with TrapezoidStage must see and may reset the state the refinements carry.
     int StagePointCount = 0;
     double StageEstimate = 0.0;
 

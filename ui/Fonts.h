@@ -15,10 +15,17 @@ inline QFont WindowFont(int pixelSize = 13, bool bold = false)
     return font;
 }
 
-inline QFont CourierFont(int pixelSize)
+// "Courier New" without a size: the printer sizes it in points.
+inline QFont CourierNewFont()
 {
     QFont font(QStringLiteral("Courier New"));
     font.setStyleHint(QFont::TypeWriter);
+    return font;
+}
+
+inline QFont CourierFont(int pixelSize)
+{
+    QFont font = CourierNewFont();
     font.setPixelSize(pixelSize);
     return font;
 }

@@ -32,9 +32,7 @@ void NotesMemo::insertFromMimeData(const QMimeData* source)
     if (!source->hasText())
         return;
     // Line ends as the memo keeps them, so each counts once.
-    QString text = source->text();
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QString text = WithLineFeeds(source->text());
     textCursor().insertText(text.left(std::max(0, Room())));
     ensureCursorVisible();
 }

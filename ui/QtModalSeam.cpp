@@ -10,18 +10,8 @@
 #include <QPrinterInfo>
 
 #include "core/IoError.h"
-
-namespace {
-
-// Message texts break their lines with carriage returns; a label needs line feeds.
-QString ForDisplay(QString text)
-{
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
-
-}  // namespace
+#include "ui/Fonts.h"
+#include "ui/TextConversion.h"
 
 namespace {
 
@@ -30,7 +20,7 @@ QMessageBox::StandardButton ShowBox(QWidget* parent, QMessageBox::Icon icon, con
                                     const QString& text, QMessageBox::StandardButtons buttons,
                                     QMessageBox::StandardButton defaultButton)
 {
-    QMessageBox box(icon, title, ForDisplay(text), buttons, parent);
+    QMessageBox box(icon, title, WithLineFeeds(text), buttons, parent);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(defaultButton);
     return static_cast<QMessageBox::StandardButton>(box.exec());
@@ -95,8 +85,7 @@ void QtModalSeam::PrintText(const QString& text)
         throw IoError("Printing failed: the print job could not be started on the printer \"" +
                       printerInfo.printerName().toStdString() + "\".");
 
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::TypeWriter);
+    QFont font = CourierNewFont();
     font.setPointSize(8);
     painter.setFont(font);
     painter.setPen(Qt::black);

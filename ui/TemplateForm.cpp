@@ -4,15 +4,12 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
-#include <QScrollBar>
 #include <optional>
 #include <variant>
 
@@ -21,6 +18,7 @@
 #include "core/PreviousData.h"
 #include "core/ProgramTexts.h"
 #include "ui/Fonts.h"
+#include "ui/ExitCommand.h"
 #include "ui/HandlerGuard.h"
 #include "ui/InputFieldFilter.h"
 #include "ui/ModalSeam.h"
@@ -37,9 +35,6 @@ void Place(QWidget* widget, int left, int top, int width, int height)
     widget->setGeometry(left, top, width, height);
 }
 
-// The layout's sizes were made for a narrow sans of 13 px; Arial's metrics (Liberation
-// Sans through fontconfig) keep every caption inside its tabled width, where the wider
-// default sans cuts "User's Notes:" short.
 QFrame* MakePanel(QWidget* parent, const char* name, QFrame::Shadow shadow)
 {
     auto* panel = new QFrame(parent);
@@ -353,10 +348,7 @@ void TfrmTemplate::btnclearDataClick()
 
 void TfrmTemplate::ExitBtnClick()
 {
-    RunGuarded(seam, this, [this] {
-        if (seam.AskYesNo(this, ToQString(ExitQuestion)))
-            seam.EndProgram();
-    });
+    AskToExit(seam, this);
 }
 
 void TfrmTemplate::cmdComputeClick()

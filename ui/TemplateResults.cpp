@@ -18,6 +18,7 @@
 #include "core/ProgramTexts.h"
 #include "core/ReportText.h"
 #include "ui/Fonts.h"
+#include "ui/ExitCommand.h"
 #include "ui/HandlerGuard.h"
 #include "ui/ModalSeam.h"
 #include "ui/TextConversion.h"
@@ -207,10 +208,7 @@ void TfrmTemplateResults::cmdReturnClick()
 
 void TfrmTemplateResults::cmdExitClick()
 {
-    RunGuarded(seam, this, [this] {
-        if (seam.AskYesNo(this, ToQString(ExitQuestion)))
-            seam.EndProgram();
-    });
+    AskToExit(seam, this);
 }
 
 void TfrmTemplateResults::PrintLines(const QString& text)

@@ -19,3 +19,10 @@ std::string LocaleDecimalSeparator()
 {
     return ReportDecimalSeparator(QLocale::system().decimalPoint().toStdString());
 }
+
+QString WithLineFeeds(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
