@@ -59,3 +59,14 @@ WorksheetResult ComputeWorksheet(const WorksheetEntry& entry)
     outcome.ReportLines = BuildReportLines(report);
     return outcome;
 }
+
+WorksheetEntry ScoresEntry(const std::string& rawText, const std::string& nartText, bool nartOption)
+{
+    WorksheetEntry entry;
+    entry.FieldTexts[0] = rawText;
+    entry.FieldTexts[1] = nartText;
+    entry.FieldVisible[0] = true;
+    entry.FieldVisible[1] = nartOption;
+    entry.NartOption = nartOption;
+    return entry;
+}

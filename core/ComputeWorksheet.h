@@ -37,4 +37,9 @@ struct WorksheetOutcome {
 
 using WorksheetResult = std::variant<WorksheetRefusal, WorksheetOutcome>;
 
+// The worksheet as the program sets it up, holding these two texts: row 1 (the raw score)
+// shown, row 2 (the NART error score) shown with the NART option only, rows 3 to 8 hidden
+// and empty, no notes.
+WorksheetEntry ScoresEntry(const std::string& rawText, const std::string& nartText, bool nartOption);
+
 WorksheetResult ComputeWorksheet(const WorksheetEntry& entry);

@@ -73,13 +73,7 @@ void ScoreRow(const std::string& rawCell, const std::string& nartCell, bool nart
     row.RawText = Utf8ToWindows1252(rawCell);
     row.NartText = nartOption ? Utf8ToWindows1252(nartCell) : std::string();
 
-    // The worksheet as the program sets it up: row 1 shown, row 2 with the NART option.
-    WorksheetEntry entry;
-    entry.FieldTexts[0] = row.RawText;
-    entry.FieldTexts[1] = row.NartText;
-    entry.FieldVisible[0] = true;
-    entry.FieldVisible[1] = nartOption;
-    entry.NartOption = nartOption;
+    WorksheetEntry entry = ScoresEntry(row.RawText, row.NartText, nartOption);
     entry.AssembleReport = reportSeparator.has_value();
     entry.DecimalSeparator = reportSeparator.value_or(".");
     WorksheetResult result = ComputeWorksheet(entry);

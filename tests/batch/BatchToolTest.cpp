@@ -293,13 +293,7 @@ TEST(BatchTool, ReportIsTheWorksheetResultsText)
         SCOPED_TRACE(nartOption ? "NART option" : "--no-nart");
         std::string resultsText;
         for (const Cells& row : rows) {
-            WorksheetEntry entry;
-            entry.FieldTexts[0] = row.Raw;
-            entry.FieldTexts[1] = row.Nart;
-            entry.FieldVisible[0] = true;
-            entry.FieldVisible[1] = nartOption;
-            entry.NartOption = nartOption;
-            const WorksheetResult result = ComputeWorksheet(entry);
+            const WorksheetResult result = ComputeWorksheet(ScoresEntry(row.Raw, row.Nart, nartOption));
             if (const auto* outcome = std::get_if<WorksheetOutcome>(&result))
                 AppendReportLines(resultsText, outcome->ReportLines);
         }

@@ -10,11 +10,9 @@ namespace {
 
 WorksheetEntry Entry(const std::string& raw, const std::string& nart, bool nartOption)
 {
-    WorksheetEntry entry;
-    entry.FieldTexts = {raw, nart, "3", "x", "", "", "", ""};  // hidden rows are never read
-    entry.FieldVisible[0] = true;
-    entry.FieldVisible[1] = nartOption;
-    entry.NartOption = nartOption;
+    WorksheetEntry entry = ScoresEntry(raw, nart, nartOption);
+    entry.FieldTexts[2] = "x";  // hidden rows are never read
+    entry.FieldTexts[3] = "";
     return entry;
 }
 

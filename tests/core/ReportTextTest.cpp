@@ -13,19 +13,6 @@ namespace {
 const std::string Title =
     "PELK.EXE: Scaled scores, confidence limits, and premorbid vs obtained scores on the PELK";
 
-// The worksheet as the program sets it up: rows 1 and 2 shown (row 2 with the NART option
-// only), rows 3 to 8 hidden.
-WorksheetEntry Worksheet(const std::string& rawText, const std::string& nartText, bool nartOption)
-{
-    WorksheetEntry entry;
-    entry.FieldTexts[0] = rawText;
-    entry.FieldTexts[1] = nartText;
-    entry.FieldVisible[0] = true;
-    entry.FieldVisible[1] = nartOption;
-    entry.NartOption = nartOption;
-    return entry;
-}
-
 // The results text after the Compute command's report is appended to it.
 std::string Report(const WorksheetEntry& entry, std::string resultsText = "")
 {
@@ -87,7 +74,7 @@ std::string WorkedExample()
 
 TEST(Report, WorkedExampleByteForByte)
 {
-    EXPECT_EQ(Report(Worksheet("25", "20", true)), WorkedExample());
+    EXPECT_EQ(Report(ScoresEntry("25", "20", true)), WorkedExample());
 }
 
 TEST(Report, ReferenceIsThreeLinesEachAfterOneBlank)
@@ -102,8 +89,8 @@ TEST(Report, ReferenceIsThreeLinesEachAfterOneBlank)
 
 TEST(Report, SecondReportStartsWithHyphenLineAfterTheFirstsEmptyLine)
 {
-    std::string results = Report(Worksheet("25", "20", true));
-    results = Report(Worksheet("12", "35", true), results);
+    std::string results = Report(ScoresEntry("25", "20", true));
+    results = Report(ScoresEntry("12", "35", true), results);
 
     ASSERT_EQ(results.substr(0, WorkedExample().size()), WorkedExample());
     const std::string rest = results.substr(WorkedExample().size());
@@ -114,7 +101,7 @@ TEST(Report, SecondReportStartsWithHyphenLineAfterTheFirstsEmptyLine)
 
 TEST(Report, TextTypedByTheUserCountsAsContent)
 {
-    EXPECT_EQ(Report(Worksheet("25", "20", true), "typed\r\n"),
+    EXPECT_EQ(Report(ScoresEntry("25", "20", true), "typed\r\n"),
               "typed\r\n" + std::string(103, '-') + "\r\n" + WorkedExample());
 }
 
@@ -130,7 +117,7 @@ class NotesBlock : public testing::TestWithParam<NotesCase> {};
 
 TEST_P(NotesBlock, StandsBetweenReferenceAndInputs)
 {
-    WorksheetEntry entry = Worksheet("25", "20", true);
+    WorksheetEntry entry = ScoresEntry("25", "20", true);
     entry.NotesLines = GetParam().notes;
     std::vector<std::string> expected = Heading();
     expected.insert(expected.end(), GetParam().block.begin(), GetParam().block.end());
@@ -152,54 +139,68 @@ INSTANTIATE_TEST_SUITE_P(
         NotesCase{"EmptyLineInside", {"a", "", "b"}, {" User's Notes: a", Indent, Indent + "b", " "}}),
     [](const testing::TestParamInfo<NotesCase>& info) { return std::string(info.param.name); });
 
-TEST(Report, FirstOptionHasOneInputLineAndEndsAfterTrueScore)
+// Whole reports: everything after the paper's reference.
+struct WholeReportCase {
+    const char* name;
+    const char* raw;
+    const char* nart;
+    bool nartOption;
+    std::vector<std::string> tail;
+};
+
+void PrintTo(const WholeReportCase& c, std::ostream* os) { *os << c.name; }
+
+class WholeReport : public testing::TestWithParam<WholeReportCase> {};
+
+TEST_P(WholeReport, FollowsTheHeading)
 {
-    // The NART field's text is not shown when its row is hidden.
-    const std::vector<std::string> tail = {
-        " INPUTS:",
-        " Raw score on the PELK= 25",
-        "",
-        " OUTPUTS:",
-        " Scaled score on PELK =  11",
-        " Estimated true score on PELK = 11 (95%CI on true score =  9 to 13)",
-        "",
-    };
+    const WholeReportCase& c = GetParam();
     std::vector<std::string> expected = Heading();
-    expected.insert(expected.end(), tail.begin(), tail.end());
-    EXPECT_EQ(Report(Worksheet("25", "abc", false)), Lines(expected));
+    expected.insert(expected.end(), c.tail.begin(), c.tail.end());
+    EXPECT_EQ(Report(ScoresEntry(c.raw, c.nart, c.nartOption)), Lines(expected));
 }
 
-TEST(Report, OneDigitScoresArePaddedToTwo)
-{
-    const std::vector<std::string> tail = {
-        " INPUTS:",
-        " Raw score on the PELK= 12",
-        " NART error score= 35",
-        "",
-        " OUTPUTS:",
-        " Scaled score on PELK =   3",
-        " Estimated true score on PELK =  4 (95%CI on true score =  2 to  6)",
-        "",
-        " NART estimated premorbid raw score on PELK = 19.0",
-        " Discrepancy between premorbid and obtained raw scores = 7.0",
-        " One-tailed probability for discrepancy = 0.037",
-        "",
-    };
-    std::vector<std::string> expected = Heading();
-    expected.insert(expected.end(), tail.begin(), tail.end());
-    EXPECT_EQ(Report(Worksheet("12", "35", true)), Lines(expected));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WholeReport,
+    testing::Values(
+        // The NART field's text is not shown when its row is hidden.
+        WholeReportCase{"FirstOptionHasOneInputLineAndEndsAfterTrueScore", "25", "abc", false,
+                        {
+                            " INPUTS:",
+                            " Raw score on the PELK= 25",
+                            "",
+                            " OUTPUTS:",
+                            " Scaled score on PELK =  11",
+                            " Estimated true score on PELK = 11 (95%CI on true score =  9 to 13)",
+                            "",
+                        }},
+        WholeReportCase{"OneDigitScoresArePaddedToTwo", "12", "35", true,
+                        {
+                            " INPUTS:",
+                            " Raw score on the PELK= 12",
+                            " NART error score= 35",
+                            "",
+                            " OUTPUTS:",
+                            " Scaled score on PELK =   3",
+                            " Estimated true score on PELK =  4 (95%CI on true score =  2 to  6)",
+                            "",
+                            " NART estimated premorbid raw score on PELK = 19.0",
+                            " Discrepancy between premorbid and obtained raw scores = 7.0",
+                            " One-tailed probability for discrepancy = 0.037",
+                            "",
+                        }}),
+    [](const testing::TestParamInfo<WholeReportCase>& info) { return std::string(info.param.name); });
 
 TEST(Report, FieldTextsAreEchoedAsTyped)
 {
-    const std::string report = Report(Worksheet(" 025 ", "0 20", true));
+    const std::string report = Report(ScoresEntry(" 025 ", "0 20", true));
     EXPECT_NE(report.find("\r\n Raw score on the PELK=  025 \r\n NART error score= 0 20\r\n"),
               std::string::npos);
 }
 
 TEST(Report, NumbersUseTheGivenDecimalSeparator)
 {
-    WorksheetEntry entry = Worksheet("25", "20", true);
+    WorksheetEntry entry = ScoresEntry("25", "20", true);
     entry.DecimalSeparator = ",";
     const std::string report = Report(entry);
     EXPECT_NE(report.find(" premorbid raw score on PELK = 23,7\r\n"), std::string::npos);
