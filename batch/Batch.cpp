@@ -8,6 +8,7 @@
 #include "batch/BatchError.h"
 #include "batch/CsvReader.h"
 #include "batch/Output.h"
+#include "core/AsciiCase.h"
 #include "core/NormalDistribution.h"
 #include "core/ReportText.h"
 
@@ -22,9 +23,8 @@ bool SameColumnName(std::string_view cell, std::string_view name)
         cell.remove_prefix(1);
     while (!cell.empty() && isBlank(cell.back()))
         cell.remove_suffix(1);
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
     return std::equal(cell.begin(), cell.end(), name.begin(), name.end(),
-                      [&](char a, char b) { return lower(a) == b; });
+                      [](char a, char b) { return LowerAscii(a) == b; });
 }
 
 std::string Where(const CsvReader& input, long line)

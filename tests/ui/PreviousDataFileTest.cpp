@@ -35,10 +35,9 @@ bool OpenToOthers(const QString& folder)
 
 bool RowsShownAsAtStart(ProgramFixture& program)
 {
-    const char* names[8] = {"txtInput1", "txtInput2", "txtInput3", "txtInput4",
-                            "txtInput5", "txtInput6", "txtInput7", "txtinput8"};
     for (int k = 0; k < 8; ++k) {
-        if (program.Field(names[k])->isVisible() != (k < 2) || !program.Field(names[k])->text().isEmpty())
+        QLineEdit* field = program.Field(InputFieldNames[k]);
+        if (field->isVisible() != (k < 2) || !field->text().isEmpty())
             return false;
     }
     return true;

@@ -16,6 +16,10 @@
 #include "ui/TemplateResults.h"
 #include "ui/TextConversion.h"
 
+// The worksheet's eight input fields, rows 1 to 8 (the eighth spelled as the layout has it).
+inline const char* const InputFieldNames[8] = {"txtInput1", "txtInput2", "txtInput3", "txtInput4",
+                                               "txtInput5", "txtInput6", "txtInput7", "txtinput8"};
+
 struct ProgramFixture {
     FakeModalSeam seam;
     std::unique_ptr<TfrmTemplate> worksheet;

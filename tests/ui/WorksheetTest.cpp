@@ -20,9 +20,6 @@ QRadioButton* Option(ProgramFixture& program, const char* name)
     return program.Find<QRadioButton>(program.worksheet.get(), name);
 }
 
-const char* const FieldNames[8] = {"txtInput1", "txtInput2", "txtInput3", "txtInput4",
-                                   "txtInput5", "txtInput6", "txtInput7", "txtinput8"};
-
 // The notes block of the last report: its lines, without the caption and the indent.
 QStringList ReportedNotesLines(ProgramFixture& program)
 {
@@ -77,7 +74,7 @@ void WorksheetTest::startState()
     TfrmTemplate* worksheet = program.worksheet.get();
     QCOMPARE(worksheet->size(), QSize(792, 573));
     for (int k = 0; k < 8; ++k) {
-        QLineEdit* field = program.Field(FieldNames[k]);
+        QLineEdit* field = program.Field(InputFieldNames[k]);
         auto* label = program.Find<QLabel>(worksheet, qPrintable(QStringLiteral("Label%1").arg(k + 1)));
         QCOMPARE(field->isVisible(), k < 2);
         QCOMPARE(label->isVisible(), k < 2);
@@ -174,7 +171,7 @@ void WorksheetTest::clearDataEmptiesFieldsAndKeepsOption()
 
     program.WorksheetButton("btnclearData")->click();
 
-    for (const char* name : FieldNames)
+    for (const char* name : InputFieldNames)
         QVERIFY2(program.Field(name)->text().isEmpty(), name);
     QVERIFY(Notes(program)->toPlainText().isEmpty());
     QVERIFY(Option(program, "RadioButton1")->isChecked());
