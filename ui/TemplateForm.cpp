@@ -17,8 +17,9 @@
 #include "core/NormalDistribution.h"
 #include "core/PreviousData.h"
 #include "core/ProgramTexts.h"
-#include "ui/Fonts.h"
+#include "ui/Buttons.h"
 #include "ui/ExitCommand.h"
+#include "ui/Fonts.h"
 #include "ui/HandlerGuard.h"
 #include "ui/InputFieldFilter.h"
 #include "ui/ModalSeam.h"
@@ -44,20 +45,9 @@ QFrame* MakePanel(QWidget* parent, const char* name, QFrame::Shadow shadow)
     return panel;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setFont(WindowFont(13, true));
-    // Enter presses a button that has the focus; no button is the window's default, so
-    // Enter in a field presses none.
-    button->setAutoDefault(true);
-    button->setDefault(false);
-    return button;
-}
-
 constexpr int NotesHeight = 25;
 constexpr int GrownNotesHeight = 70;
+
 }  // namespace
 
 TfrmTemplate::TfrmTemplate(ModalSeam& seam, QWidget* parent)
@@ -156,11 +146,13 @@ void TfrmTemplate::BuildControls()
 
     pan1 = MakePanel(this, "pan1", QFrame::Sunken);
     Place(pan1, 12, 500, 768, 49);
-    cmdCompute = MakeButton(this, "cmdCompute", QStringLiteral("Compute"));
+    // Enter presses a button that has the focus; no button is the window's default, so
+    // Enter in a field presses none.
+    cmdCompute = MakeButton(this, "cmdCompute", QStringLiteral("Compute"), true);
     Place(cmdCompute, 28, 506, 165, 37);
-    btnclearData = MakeButton(this, "btnclearData", QStringLiteral("Clear Data "));
+    btnclearData = MakeButton(this, "btnclearData", QStringLiteral("Clear Data "), true);
     Place(btnclearData, 220, 506, 161, 37);
-    ExitBtn = MakeButton(this, "ExitBtn", QStringLiteral("Exit"));
+    ExitBtn = MakeButton(this, "ExitBtn", QStringLiteral("Exit"), true);
     Place(ExitBtn, 603, 506, 161, 37);
     connect(cmdCompute, &QPushButton::clicked, this, &TfrmTemplate::cmdComputeClick);
     connect(btnclearData, &QPushButton::clicked, this, &TfrmTemplate::btnclearDataClick);

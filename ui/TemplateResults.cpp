@@ -17,24 +17,14 @@
 #include "core/FileWriter.h"
 #include "core/ProgramTexts.h"
 #include "core/ReportText.h"
-#include "ui/Fonts.h"
+#include "ui/Buttons.h"
 #include "ui/ExitCommand.h"
+#include "ui/Fonts.h"
 #include "ui/HandlerGuard.h"
 #include "ui/ModalSeam.h"
 #include "ui/TextConversion.h"
 
 namespace {
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, int left)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setFont(WindowFont(13, true));
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    button->setGeometry(left, 488, 161, 37);
-    return button;
-}
 
 // The memo keeps paragraph and line separators; the results text has CR LF for both.
 QString WithCrLf(QString text)
@@ -91,10 +81,14 @@ TfrmTemplateResults::TfrmTemplateResults(ModalSeam& seam, QWidget* parent)
     Panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Panel2->setGeometry(12, 482, 765, 49);
 
-    cmdSaveOutput = MakeButton(client, "cmdSaveOutput", QStringLiteral("Save Output"), 28);
-    cmdClearResults = MakeButton(client, "cmdClearResults", QStringLiteral("Clear Results"), 220);
-    cmdReturn = MakeButton(client, "cmdReturn", QStringLiteral("Return to Worksheet"), 411);
-    cmdExit = MakeButton(client, "cmdExit", QStringLiteral("Exit"), 603);
+    cmdSaveOutput = MakeButton(client, "cmdSaveOutput", QStringLiteral("Save Output"), false);
+    cmdSaveOutput->setGeometry(28, 488, 161, 37);
+    cmdClearResults = MakeButton(client, "cmdClearResults", QStringLiteral("Clear Results"), false);
+    cmdClearResults->setGeometry(220, 488, 161, 37);
+    cmdReturn = MakeButton(client, "cmdReturn", QStringLiteral("Return to Worksheet"), false);
+    cmdReturn->setGeometry(411, 488, 161, 37);
+    cmdExit = MakeButton(client, "cmdExit", QStringLiteral("Exit"), false);
+    cmdExit->setGeometry(603, 488, 161, 37);
     connect(cmdSaveOutput, &QPushButton::clicked, this, &TfrmTemplateResults::cmdSaveOutputClick);
     connect(cmdClearResults, &QPushButton::clicked, this, &TfrmTemplateResults::cmdClearResultsClick);
     connect(cmdReturn, &QPushButton::clicked, this, &TfrmTemplateResults::cmdReturnClick);
