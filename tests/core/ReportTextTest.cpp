@@ -48,15 +48,8 @@ std::vector<std::string> Heading()
 // A function, not a global: the reference lines are globals of the library.
 std::string WorkedExample()
 {
-    return Lines({
-        "",
-        Title,
-        "",
-        " THIS PROGRAM IMPLEMENTS STATISTICAL METHODS DEVELOPED IN THE FOLLOWING PAPER:",
-        ReferenceLines[0],
-        ReferenceLines[1],
-        ReferenceLines[2],
-        "",
+    std::vector<std::string> lines = Heading();
+    lines.insert(lines.end(), {
         " INPUTS:",
         " Raw score on the PELK= 25",
         " NART error score= 20",
@@ -70,6 +63,7 @@ std::string WorkedExample()
         " One-tailed probability for discrepancy = 0.374",
         "",
     });
+    return Lines(lines);
 }
 
 TEST(Report, WorkedExampleByteForByte)
