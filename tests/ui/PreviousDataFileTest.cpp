@@ -11,19 +11,10 @@
 #include <unistd.h>
 
 #include "tests/ui/DataHome.h"
+#include "tests/ui/ProcessLimits.h"
 #include "tests/ui/ProgramFixture.h"
 
 namespace {
-
-// Runs the action with the file-system permissions of an ordinary user: root passes every
-// permission check, so a folder or file without permission would stop nothing otherwise.
-template <typename Action>
-void AsOrdinaryUser(Action action)
-{
-    const uid_t previous = setfsuid(geteuid() == 0 ? 65534 : geteuid());
-    action();
-    setfsuid(previous);
-}
 
 // An ordinary user can pass through the test's folders, but not write or read what the
 // test takes the permission away from.
@@ -194,15 +185,8 @@ void PreviousDataFileTest::failedWriteShowsErrorAndKeepsOldFile()
         if (probeWritten)
             QSKIP("this user writes into a folder without write permission");
     } else if (failure == QLatin1String("size limit")) {
-        rlimit previous{};
-        QVERIFY(getrlimit(RLIMIT_FSIZE, &previous) == 0);
-        rlimit limit = previous;
-        limit.rlim_cur = 5;  // the new file would hold 15 bytes
-        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        QVERIFY(setrlimit(RLIMIT_FSIZE, &limit) == 0);
-        program.WorksheetButton("cmdCompute")->click();
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previousHandler);
+        // The new file would hold 15 bytes.
+        QVERIFY(WithFileSizeLimit(5, [&] { program.WorksheetButton("cmdCompute")->click(); }));
     } else {
         program.WorksheetButton("cmdCompute")->click();
     }

@@ -21,6 +21,7 @@
 #include <limits>
 
 #include "tests/ui/FakeModalSeam.h"
+#include "tests/ui/RealPrinterSeam.h"
 #include "ui/ConnectWindows.h"
 #include "ui/QtModalSeam.h"
 #include "ui/TemplateForm.h"
@@ -32,18 +33,6 @@ namespace {
 // The private scheduler's spool folder.
 QString SpoolFolder;
 
-// Boxes and dialogs are recorded; print jobs go to the real printer.
-class RealPrinterSeam : public FakeModalSeam {
-public:
-    void PrintText(const QString& text) override
-    {
-        FakeModalSeam::PrintText(text);
-        real.PrintText(text);
-    }
-
-private:
-    QtModalSeam real;
-};
 
 QString Run(const QString& program, const QStringList& arguments)
 {

@@ -1,7 +1,9 @@
 // The results window through its real widgets: what Save Output writes, the save dialog's
 // proposals, save failures, Print Selection, Clear Results and Exit.
 
+#include "tests/ui/ProcessLimits.h"
 #include "tests/ui/ProgramFixture.h"
+#include "tests/ui/RealPrinterSeam.h"
 
 #include "ui/QtModalSeam.h"
 
@@ -228,28 +230,21 @@ void ResultsWindowTest::failedSaveShowsErrorAndKeepsOldFile()
                                                          QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
         // Root writes anywhere; checking permissions as an ordinary user (this thread's
         // file-system user) makes the folder really unwritable.
-        const uid_t previousFsuid = setfsuid(geteuid() == 0 ? 65534 : geteuid());
-        const int probe = ::open(QFile::encodeName(folder.filePath("probe")).constData(), O_CREAT | O_WRONLY, 0644);
-        if (probe >= 0) {
-            ::close(probe);
-            ::unlink(QFile::encodeName(folder.filePath("probe")).constData());
-        } else {
-            SaveAs(program, path);
-        }
-        setfsuid(previousFsuid);
+        int probe = -1;
+        AsOrdinaryUser([&] {
+            probe = ::open(QFile::encodeName(folder.filePath("probe")).constData(), O_CREAT | O_WRONLY, 0644);
+            if (probe >= 0) {
+                ::close(probe);
+                ::unlink(QFile::encodeName(folder.filePath("probe")).constData());
+            } else {
+                SaveAs(program, path);
+            }
+        });
         QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         if (probe >= 0)
             QSKIP("this user can write into a folder without write permission");
     } else {
-        rlimit previousLimit{};
-        QVERIFY(getrlimit(RLIMIT_FSIZE, &previousLimit) == 0);
-        rlimit limit = previousLimit;
-        limit.rlim_cur = static_cast<rlim_t>(text.size() / 2);
-        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        QVERIFY(setrlimit(RLIMIT_FSIZE, &limit) == 0);
-        SaveAs(program, path);
-        setrlimit(RLIMIT_FSIZE, &previousLimit);
-        std::signal(SIGXFSZ, previousHandler);
+        QVERIFY(WithFileSizeLimit(static_cast<rlim_t>(text.size() / 2), [&] { SaveAs(program, path); }));
     }
 
     QCOMPARE(program.seam.errors.size(), 1);
@@ -376,15 +371,16 @@ void ResultsWindowTest::saveWritesTheFileInPlaceWhereItCannotBeReplaced()
     program.Compute("25", "20");
 
     // Root passes every permission check; the save runs with an ordinary user's.
-    const uid_t previousFsuid = setfsuid(geteuid() == 0 ? 65534 : geteuid());
-    const int probe = ::open((folderName + "/probe").constData(), O_CREAT | O_WRONLY, 0644);
-    if (probe >= 0) {
-        ::close(probe);
-        ::unlink((folderName + "/probe").constData());
-    }
-    if ((probe >= 0) == sticky)
-        SaveAs(program, path);
-    setfsuid(previousFsuid);
+    int probe = -1;
+    AsOrdinaryUser([&] {
+        probe = ::open((folderName + "/probe").constData(), O_CREAT | O_WRONLY, 0644);
+        if (probe >= 0) {
+            ::close(probe);
+            ::unlink((folderName + "/probe").constData());
+        }
+        if ((probe >= 0) == sticky)
+            SaveAs(program, path);
+    });
     QVERIFY(chmod(folderName.constData(), 0700) == 0);
     if ((probe >= 0) != sticky)
         QSKIP("this user's permissions do not make the situation");
@@ -429,10 +425,7 @@ void ResultsWindowTest::printWithoutPrinterShowsError()
 {
     // The real printer code, asked of a print server that is not there.
     qputenv("CUPS_SERVER", QFile::encodeName(QDir::tempPath() + QStringLiteral("/no-print-server.sock")));
-    struct RealPrinterSeam : FakeModalSeam {
-        QtModalSeam real;
-        void PrintText(const QString& text) override { real.PrintText(text); }
-    } seam;
+    RealPrinterSeam seam;
     TfrmTemplateResults results(seam);
     results.findChild<QAction*>(QStringLiteral("mnuPrint"))->trigger();
     qunsetenv("CUPS_SERVER");

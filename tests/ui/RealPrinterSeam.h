@@ -1,0 +1,17 @@
+#pragma once
+
+#include "tests/ui/FakeModalSeam.h"
+#include "ui/QtModalSeam.h"
+
+// Boxes and dialogs are recorded; print jobs are recorded and go to the real printer.
+class RealPrinterSeam : public FakeModalSeam {
+public:
+    void PrintText(const QString& text) override
+    {
+        FakeModalSeam::PrintText(text);
+        real.PrintText(text);
+    }
+
+private:
+    QtModalSeam real;
+};
