@@ -5,20 +5,13 @@
 #   aarch64   aarch64 Linux under qemu-user: core tests, pelk-batch, golden table
 #   mingw     Windows x64 under wine: core tests, golden table
 #   wasm      WebAssembly under node: core tests, golden table
-# PELK_PLATFORMS (space-separated) chooses them; the default is every platform that the
-# core builds for today. Builds stay in build-platforms/ so a second run is incremental.
+# PELK_PLATFORMS (space-separated) chooses some of them; the default is all four. Builds
+# stay in build-platforms/ so a second run is incremental.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-default_platforms="clang"
-# Not yet run by default: their compilers have no 80-bit long double, or their C
-# library's expl gives other last digits, until the core has its own arithmetic.
-optional_platforms="aarch64 mingw wasm"
-read -r -a platforms <<<"${PELK_PLATFORMS:-$default_platforms}"
-if [[ -z ${PELK_PLATFORMS:-} ]]; then
-    echo "platforms: ${optional_platforms// /, } not run (opt in with PELK_PLATFORMS=\"clang $optional_platforms\")"
-fi
+read -r -a platforms <<<"${PELK_PLATFORMS:-clang aarch64 mingw wasm}"
 [[ ${#platforms[@]} -gt 0 ]] || exit 0
 
 bash scripts/install-platform-dependencies.sh "${platforms[@]}"
