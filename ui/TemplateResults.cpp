@@ -1,15 +1,12 @@
 #include "ui/TemplateResults.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QFileInfo>
+#include <QFile>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QCloseEvent>
 #include <QTextCursor>

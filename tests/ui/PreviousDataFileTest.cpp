@@ -3,10 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <csignal>
 #include <fcntl.h>
-#include <sys/fsuid.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -11,12 +11,9 @@
 #include <QFile>
 #include <QMenuBar>
 #include <QTemporaryDir>
-#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/fsuid.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
