@@ -23,6 +23,7 @@
 #include "core/ProgramTexts.h"
 #include "core/ReportText.h"
 #include "core/ScoreConversion.h"
+#include "tests/batch/TempFolder.h"
 
 namespace {
 
@@ -42,18 +43,6 @@ void WriteFile(const fs::path& path, const std::string& content)
 {
     std::ofstream(path, std::ios::binary) << content;
 }
-
-// A fresh folder per test, removed afterwards.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "pelk-batch-test-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempFolder() { fs::remove_all(path); }
-    fs::path path;
-};
 
 struct ToolRun {
     int ExitCode = -1;
