@@ -31,19 +31,6 @@ namespace fs = std::filesystem;
 
 const fs::path Fixtures = FIXTURES_DIR;
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& content)
-{
-    std::ofstream(path, std::ios::binary) << content;
-}
-
 struct ToolRun {
     int ExitCode = -1;
     std::string Out;

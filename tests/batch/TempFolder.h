@@ -2,9 +2,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
-// A fresh folder per test, removed afterwards with everything in it.
+// Shared by the batch tests: a fresh folder per test, removed afterwards with everything in
+// it, and whole-file reads and writes.
 class TempFolder {
 public:
     TempFolder()
@@ -22,3 +25,16 @@ public:
 
     std::filesystem::path path;
 };
+
+inline std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+inline void WriteFile(const std::filesystem::path& path, const std::string& content)
+{
+    std::ofstream(path, std::ios::binary) << content;
+}
