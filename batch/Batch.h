@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Scores the rows of a CSV input one by one, exactly as the worksheet's Compute command

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Streams the records of a CSV file (RFC 4180) with the line on which each record starts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "batch/Output.h"
 
 #include "batch/BatchError.h"

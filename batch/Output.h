@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Where the results go: standard output, or a named file written through FileWriter (a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pelk-batch: scores a whole sample from a CSV file with the worksheet's own routines.
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's own arithmetic against the native path it replaced (the x87 long double
 // and the C library's expl, copied in TodaysNativePath.h): one exp call, a typical row and
 // the worst case (raw 30.1, NART 0: 524,289 density calls) beside a bare loop of our exp

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pelk-batch over 1,000,000 generated rows of typical scores, beside ConvertScores alone
 // over the same rows. The tool's time is the CPU time of its process (it runs on one
 // core); its peak memory is the maximum resident set size that /usr/bin/time reports.

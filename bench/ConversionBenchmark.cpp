@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ConvertScores for a typical case and for the worst case (z = 0: all 20 stages,
 // 524,289 density evaluations), beside a bare loop of as many NormalDensity calls.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A copy of the conversion as it computed before the program had its own arithmetic: the

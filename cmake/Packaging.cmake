@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What every Debian package carries in its documentation folder: the copyright and the
 # changelog (compressed, without a time stamp, so the package builds the same each time).
 find_program(GZIP_EXECUTABLE gzip REQUIRED)

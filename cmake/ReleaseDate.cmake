@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # PELK_RELEASE_DATE (YYYY-MM-DD) as seconds since 1970 (PELK_RELEASE_EPOCH, for
 # SOURCE_DATE_EPOCH) and in the form of a Debian changelog (PELK_RELEASE_DATE_RFC2822).
 if(NOT PELK_RELEASE_DATE MATCHES "^([0-9][0-9][0-9][0-9])-0?([0-9]+)-0?([0-9]+)$")

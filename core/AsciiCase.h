@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A-Z as a-z, every other byte unchanged: independent of the C locale, for names and

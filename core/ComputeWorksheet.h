@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // One Compute command, from the worksheet's texts to its report: the raw score is read and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The decimal separator of reports and messages, decided once for the desktop program and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Decimal text of binary floating-point values, worked out from their exact values with

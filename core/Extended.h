@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The program's extended precision: a 64-bit significand with an explicit leading bit, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exponential of an extended value, correctly rounded.
 //
 // A fast path reduces x = k ln2/256 + r (|r| <= ln2/512), evaluates exp(r) with a degree-7

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/FieldReader.h"
 
 #include <limits>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The reader of an input field's text: digit by digit, the point as the only decimal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/FileWriter.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/KeystrokeFilter.h"
 
 const std::string NumericOnlyKeyWarning = "INPUT ERROR\r\rEnter numeric data only.";

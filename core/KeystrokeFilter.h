@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What an input field lets through: the keystroke filter and the length limit, with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/NormalDistribution.h"
 
 const char* const TooManyStepsWarning = "Too many steps";

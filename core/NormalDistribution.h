@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The standard normal distribution, integrated numerically by Simpson's rule built on

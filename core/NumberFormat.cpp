@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/NumberFormat.h"
 
 #include "core/DecimalText.h"

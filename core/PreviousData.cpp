@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/PreviousData.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The previous-data file: the texts of the eight input fields, each followed by a blank.

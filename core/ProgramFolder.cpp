@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/ProgramFolder.h"
 
 #include "core/AsciiCase.h"

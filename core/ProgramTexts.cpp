@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/ProgramTexts.h"
 
 const std::string ProgramTitle =

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The program's fixed texts: its title, the data file's name, the worksheet's captions and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/RangeChecks.h"
 
 #include "core/NumberFormat.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The range checks of the raw score and the NART error score (0 to 50, both included).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/ReportText.h"
 
 #include "core/NumberFormat.h"

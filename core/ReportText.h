@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The lines of one report, and the rule by which lines are appended to the results text.

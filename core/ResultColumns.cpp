@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/ResultColumns.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // One input row scored as the worksheet's Compute command would score it, and the result

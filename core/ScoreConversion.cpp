@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/ScoreConversion.h"
 
 #include "core/NormalDistribution.h"

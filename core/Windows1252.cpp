@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/Windows1252.h"
 
 #include <cstdint>

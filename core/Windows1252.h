@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Conversion between UTF-8 and the Windows-1252 code page the program keeps its texts in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole road of pelk-batch from CSV bytes to its output, with the options taken from
 // the first byte. A run ends with a status or a BatchError, nothing else; and CSV output
 // is itself well-formed CSV with the same number of cells on every line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The field reader against an independent reading: whether a text is refused follows from
 // its characters alone, and an accepted text's value is within a few rounding steps of the
 // correctly rounded value of the same digits (strtod in the C locale).

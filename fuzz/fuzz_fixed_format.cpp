@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fixed-notation formatting against the C library's printf, which prints the exact binary
 // value rounded in the current rounding mode: truncated and rounded up, at the requested
 // decimals and one more, they tell an exact tie (which the reports round away from zero)

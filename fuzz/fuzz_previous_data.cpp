@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The previous-data number reader: any bytes either give numbers or the file error, never
 // anything else; and a double written in its shortest form reads back to the same bits.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shortest number texts of pelk-batch's CSV columns: each reads back (with the C
 // library's strtod, and strtold for the extended discrepancy where that is long double)
 // to exactly the value written, and a text in scientific notation has at most 17

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The UTF-8 and Windows-1252 conversions against independent ones: utfcpp finds the
 // well-formed sequences (each byte outside them is one '?'), and the C library's iconv
 // knows the code page. Windows-1252 text goes to well-formed UTF-8 and back unchanged,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages the build needs (and, with --tests, what the tests need).
 # Quick when everything is already there.
 set -euo pipefail

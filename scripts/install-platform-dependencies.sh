@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what scripts/test-platforms.sh needs for the named platforms:
 #   clang     Clang
 #   aarch64   the aarch64 cross compiler, qemu-user, arm64 libraries (multiarch)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A private CUPS scheduler for the print test, so that running the tests never changes the
 # machine's printers or its default printer: its own configuration, spool, logs and socket,
 # all in one folder, reached through CUPS_SERVER=FOLDER/cups.sock. Its only queue, PDF, made the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets of fuzz/ with Clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer in a build folder of their own, and runs each for a short fixed
 # time (PELK_FUZZ_SECONDS, 20 by default) from its committed seed corpus. New inputs go to

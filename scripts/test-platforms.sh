@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the core for other compilers and machines and runs, on each, the core tests and
 # the golden table, whose output must be byte-identical to tests/golden/expected.csv:
 #   clang     x86-64 Linux with Clang: core tests, pelk-batch, golden table

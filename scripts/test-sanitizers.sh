@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The core, pelk-batch and golden-table tests once more, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (Clang) in a build folder of their own. Any finding ends the
 # program under test at once with status 86, so the test that ran it fails.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what the tests need, builds everything and runs every test with CTest.
 set -euo pipefail
 cd "$(dirname "$0")/.."

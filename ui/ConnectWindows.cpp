@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/ConnectWindows.h"
 
 #include "ui/TemplateForm.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Every window handler runs inside this guard: a file or printer failure (IoError) shows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Everything modal or external that the windows use: message boxes, the beep, the save

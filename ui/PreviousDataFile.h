@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The previous-data file on disk. On Linux the program's folder is the per-user data

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The windows hold QStrings; the program's texts and files are Windows-1252 bytes.

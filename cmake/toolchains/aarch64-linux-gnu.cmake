@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # 64-bit ARM Linux with Debian's cross compiler; the programs run under qemu-user.
 # Libraries come from Debian's arm64 multiarch packages (e.g. libcsv-dev:arm64).
 set(CMAKE_SYSTEM_NAME Linux)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # WebAssembly with Debian's emscripten; the programs run under node with direct access
 # to the host's files.
 include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # 64-bit Windows with Debian's mingw-w64 cross compiler (POSIX threads variant, which
 # GoogleTest's threading needs); the programs run under wine.
 set(CMAKE_SYSTEM_NAME Windows)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # scdoc starts a paragraph (.P) around every block, also where nothing follows, where a
 # section has just begun, or just before the end of an indented block; man page checkers
 # warn about each. This drops those paragraph macros, or moves one past the end of its

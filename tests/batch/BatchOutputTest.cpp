@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where pelk-batch -o writes: what stands at the path before and after a run, its mode,
 // and what an interrupted run leaves behind. The real executable, as a user runs it.
 

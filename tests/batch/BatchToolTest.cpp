@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pelk-batch run as a user runs it: the real executable on CSV files.
 
 #include <gtest/gtest.h>

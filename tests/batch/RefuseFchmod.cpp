@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Preloaded into pelk-batch by a test: makes fchmod fail as it does on file systems that
 // keep no permissions (vfat, some FUSE mounts).
 

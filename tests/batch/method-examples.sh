@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The worked examples in docs/method.md are the program's own output: the CSV block is what
 # pelk-batch writes for its inputs today, and the report block is the report of its first row.
 #

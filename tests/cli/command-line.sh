@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The command line of pelk (and of pelk-batch, when it is built), run without any display:
 # --help and --version answer on stdout with status 0, a usage error goes to stderr with
 # status 2, Qt's own options reach Qt, and both programs name the same arithmetic.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Readable parameter values in test names and failure messages: a text in single quotes,

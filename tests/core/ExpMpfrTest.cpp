@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exponential against MPFR's correctly rounded one (64-bit precision, nearest).
 
 #include <gtest/gtest.h>

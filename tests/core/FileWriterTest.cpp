@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file writer's plain cases, on every platform the core is built for: a file is
 // replaced whole or not at all, and no temporary file stays behind either way.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The UTF-8 decoder against an independent, well-kept validator (utfcpp).
 
 #include <gtest/gtest.h>

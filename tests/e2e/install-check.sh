@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build into a temporary prefix and checks what a desktop needs of it.
 #
 #   install-check.sh CMAKE BUILD_DIR

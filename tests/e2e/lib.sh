@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Helpers for driving the built program on a private X server with real X input.
 # Sourced by session.sh and screenshots.sh; expects bash with `set -euo pipefail`.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Takes the README's screenshots of both windows on a private X server (not a test).
 #
 #   screenshots.sh PATH/TO/pelk OUTPUT_FOLDER [SCALE [THEME]]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # One whole session of a person with the built program, on a private X server, driven only
 # with real X input (pointer clicks at the controls' places, typed keys, Tab and Return).
 #

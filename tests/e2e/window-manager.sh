@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Both windows under a real window manager (openbox) on a private X server: each opens with
 # its frame, title bar included, centred on the screen.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scores a fixed list of inputs with the core routines and writes, for each, the CSV line
 // that pelk-batch writes: the input cells, then the result columns. Built for every target
 // machine, so their outputs can be compared byte for byte.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the input list of the golden table to standard output. The list is committed;
 // this is how it was made (see tests/golden/README.md). It runs the core to find the
 // raw scores where the integration's stage count changes and the inputs whose premorbid

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Compares a program's golden-table output with the committed expected file, byte for byte.
 #   check.sh table INPUTS EXPECTED -- COMMAND...   COMMAND INPUTS OUTPUT writes the table
 #   check.sh batch INPUTS EXPECTED -- COMMAND...   COMMAND is pelk-batch, run on the same rows

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package from a build folder with cpack, checks it with lintian (errors
 # fail, warnings are listed), unpacks it into a temporary root and checks what it holds:
 # both programs, which answer --version there without a display, the desktop entry, the

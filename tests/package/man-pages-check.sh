@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The generated man pages: free of warnings from mandoc's and groff's checkers, and naming
 # every option that the program's --help lists.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The batch tool's report format is the results text the desktop program holds after
 // computing the same rows in order, in the decimal separator of the locale it runs under.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Compute command through the real widgets: checks, focus, window switch, report.
 
 #include "tests/ui/ProgramFixture.h"

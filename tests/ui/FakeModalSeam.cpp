@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/ui/FakeModalSeam.h"
 
 void FakeModalSeam::ShowWarning(QWidget*, const QString& text)

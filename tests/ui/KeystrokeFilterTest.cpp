@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keystrokes into the input fields as X11 delivers them: the numeric filter on typed
 // characters, keys that type none passing untouched, and the six-character limit.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The previous-data file through the real windows: written by an accepted Compute,
 // deleted by Clear Data, opened at start, and what its failures leave behind.
 

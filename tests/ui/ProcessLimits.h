@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Running a step of a test as an ordinary user, or with a limit on the size of written files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Both windows wired as the program wires them, with a recording fake for the boxes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Print All and Print Selection through the real printer code onto a real CUPS spooler: the
 // document Qt hands to CUPS stays in the spool folder, and poppler reads it back.
 // Needs the private CUPS of scripts/private-cups.sh, reached through CUPS_SERVER, with its

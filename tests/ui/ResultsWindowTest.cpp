@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The results window through its real widgets: what Save Output writes, the save dialog's
 // proposals, save failures, Print Selection, Clear Results and Exit.
 

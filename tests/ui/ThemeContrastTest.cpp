@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The windows' texts against their backgrounds under a light and a dark theme: every
 // text must stay readable whatever palette the desktop hands the program.
 

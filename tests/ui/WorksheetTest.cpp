@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The worksheet through its real widgets: start state, options, Clear Data, the notes
 // memo, Tab order, Exit and the close box.
 
