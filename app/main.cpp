@@ -3,6 +3,7 @@
 #include <QIcon>
 
 #include "app/CommandLine.h"
+#include "app/PlatformStart.h"
 #include "core/FileWriter.h"
 #include "core/Version.h"
 #include "ui/ConnectWindows.h"
@@ -18,7 +19,9 @@ int main(int argc, char* argv[])
     // --help, --version and usage errors are answered before any window or display exists.
     if (const std::optional<int> status = AnswerCommandLine(argc, argv))
         return *status;
+    PlatformStart platformStart(argc, argv);
     QApplication application(argc, argv);
+    platformStart.Started();
     QApplication::setApplicationName(QStringLiteral("pelk"));
     QApplication::setApplicationVersion(QLatin1String(ProgramVersion));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.pelkcalculator.Pelk"));
