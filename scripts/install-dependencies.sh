@@ -4,13 +4,14 @@
 # Quick when everything is already there.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config qt6-base-dev libqt6printsupport6 qt6-qpa-plugins libgl-dev
+# libqt6svg6 draws the SVG icon; Liberation Sans is the font the layout is measured with.
+packages=(cmake g++ make pkg-config qt6-base-dev libqt6printsupport6 qt6-qpa-plugins libqt6svg6 libgl-dev
           libcsv-dev libcli11-dev fonts-liberation2 scdoc gzip)
 if [[ "${1:-}" == "--tests" ]]; then
     packages+=(libgtest-dev libutfcpp-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick cups
                printer-driver-cups-pdf poppler-utils desktop-file-utils time locales
                mandoc groff-base appstream lintian dpkg-dev file openbox
-               clang libclang-rt-dev libmpfr-dev)
+               clang libclang-rt-dev libmpfr-dev fonts-dejavu-core debhelper)
 fi
 
 missing=()

@@ -19,6 +19,7 @@
 #include "core/PreviousData.h"
 #include "core/ProgramTexts.h"
 #include "ui/Buttons.h"
+#include "ui/CaptionFit.h"
 #include "ui/ExitCommand.h"
 #include "ui/Fonts.h"
 #include "ui/HandlerGuard.h"
@@ -186,6 +187,8 @@ void TfrmTemplate::FormCreate()
         inputs[k]->setAccessibleName(ToQString(InputCaptions[k]));
     }
     lblComments->setText(ToQString(CommentsCaption));
+    FitCaptions(this);
+    FitTextToBox(DescripFld);
     settings = WorksheetSettings{};
     LoadPreviousData();
 }

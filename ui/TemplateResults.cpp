@@ -16,6 +16,7 @@
 #include "core/ProgramTexts.h"
 #include "core/ReportText.h"
 #include "ui/Buttons.h"
+#include "ui/CaptionFit.h"
 #include "ui/ExitCommand.h"
 #include "ui/Fonts.h"
 #include "ui/HandlerGuard.h"
@@ -106,6 +107,7 @@ TfrmTemplateResults::TfrmTemplateResults(ModalSeam& seam, QWidget* parent)
     connect(mnuPrint, &QAction::triggered, this, &TfrmTemplateResults::mnuPrintClick);
     connect(mnuPrintSelection, &QAction::triggered, this, &TfrmTemplateResults::mnuPrintSelectionClick);
 
+    FitCaptions(this);
     setFixedSize(sizeHint());
     FormCreate();
 }
