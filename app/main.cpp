@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include <QApplication>
-#include <QIcon>
 
 #include "app/CommandLine.h"
 #include "app/PlatformStart.h"
 #include "core/FileWriter.h"
 #include "core/Version.h"
 #include "ui/ConnectWindows.h"
+#include "ui/ProgramIcon.h"
 #include "ui/QtModalSeam.h"
 #include "ui/TemplateForm.h"
 #include "ui/TemplateResults.h"
@@ -25,7 +25,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("pelk"));
     QApplication::setApplicationVersion(QLatin1String(ProgramVersion));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.pelkcalculator.Pelk"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.pelkcalculator.Pelk")));
+    QApplication::setWindowIcon(ProgramIcon());
 
     QtModalSeam seam;
     TfrmTemplate worksheet(seam);

@@ -5,9 +5,11 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QScrollBar>
+#include <QTemporaryDir>
 
 #include "tests/ui/DataHome.h"
 #include "tests/ui/ProgramFixture.h"
+#include "ui/ProgramIcon.h"
 
 namespace {
 
@@ -55,6 +57,7 @@ private slots:
     void exitAsksFirst_data();
     void exitAsksFirst();
     void closeBoxEndsWithoutQuestion();
+    void programIconDrawsWithoutAnInstalledCopy();
 };
 
 void WorksheetTest::startState_data()
@@ -338,6 +341,21 @@ void WorksheetTest::closeBoxEndsWithoutQuestion()
     program.worksheet->close();
     QVERIFY(program.seam.questions.isEmpty());
     QCOMPARE(program.seam.endProgramCalls, 1);
+}
+
+// Run from its build folder, the program finds no installed icon and draws the copy built
+// into it; both are SVG, drawn by Qt's SVG icon engine (libqt6svg6).
+void WorksheetTest::programIconDrawsWithoutAnInstalledCopy()
+{
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    QTemporaryDir noThemes;
+    QIcon::setThemeSearchPaths({noThemes.path()});
+    const QImage image = ProgramIcon().pixmap(QSize(48, 48)).toImage();
+    QIcon::setThemeSearchPaths(searchPaths);
+    QVERIFY2(!image.isNull(), "the icon does not draw: is Qt's SVG icon engine (libqt6svg6) installed?");
+    // The blue frame at the top edge; the rounded corner is transparent.
+    QCOMPARE(image.pixelColor(24, 4).name(), QStringLiteral("#2f6aa3"));
+    QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
 }
 
 QTEST_MAIN(WorksheetTest)
