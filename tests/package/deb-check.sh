@@ -167,7 +167,7 @@ for program in pelk pelk-batch; do
     [[ $dynamic == *BIND_NOW* || $dynamic == *"Flags: NOW"* ]] || fail "$program is not bound at start-up (BIND_NOW)"
     readelf -l "$binary" | grep -q GNU_RELRO || fail "$program has no read-only relocations (RELRO)"
     [[ $dynamic != *RUNPATH* && $dynamic != *RPATH* ]] || fail "$program has a library search path: $(grep PATH <<<"$dynamic")"
-    readelf -s --dyn-syms "$binary" | grep -qE '__[a-z_]+_chk' || fail "$program calls no fortified function"
+    readelf -W --dyn-syms "$binary" | grep -qE '__[a-z0-9_]+_chk@' || fail "$program calls no fortified function"
     ! readelf -S "$binary" | grep -q '\.comment' || fail "$program keeps its .comment section"
     build_id="$(readelf -n "$binary" | sed -n 's/^ *Build ID: //p')"
     [[ -f $debug_root/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug ]] ||
@@ -221,7 +221,7 @@ if [[ -s $display_file ]]; then
         fail "the packaged pelk showed no worksheet: $(cat "$work/pelk.log")"
     else
         icon="$(DISPLAY=":$(head -n1 "$display_file")" xprop -id "$window" _NET_WM_ICON | head -c 200)"
-        [[ $icon == "_NET_WM_ICON(CARDINAL) = "[0-9]* ]] || fail "the packaged pelk's window has no icon: $icon"
+        [[ $icon == "_NET_WM_ICON(CARDINAL) = "*Icon* ]] || fail "the packaged pelk's window has no icon: $icon"
     fi
 else
     fail "Xvfb did not start: $(cat "$work/xvfb.log")"
