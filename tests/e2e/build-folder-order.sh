@@ -25,7 +25,8 @@ run_script() {
     local answer
     answer="$(env -u DISPLAY -u WAYLAND_DISPLAY bash scripts/run.sh --version 2>"$work/run.log")" ||
         { cat "$work/run.log" >&2; fail "scripts/run.sh --version failed ($1)"; }
-    [[ $(head -n1 <<<"$answer") == "pelk $version" ]] || fail "scripts/run.sh --version answered '$answer' ($1)"
+    # The build's progress comes first, then the program's answer.
+    grep -qx "pelk $version" <<<"$answer" || fail "scripts/run.sh --version answered: $answer ($1)"
 }
 
 # What the README's install puts into a prefix, checked file by file.
