@@ -15,8 +15,8 @@
 #include <QStyleOptionGroupBox>
 #include <QTextBlock>
 
-#include "tests/ui/DataHome.h"
-#include "tests/ui/ProgramFixture.h"
+#include "tests/util/DataHome.h"
+#include "tests/util/ProgramFixture.h"
 
 namespace {
 

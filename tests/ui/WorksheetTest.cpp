@@ -7,8 +7,8 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
-#include "tests/ui/DataHome.h"
-#include "tests/ui/ProgramFixture.h"
+#include "tests/util/DataHome.h"
+#include "tests/util/ProgramFixture.h"
 #include "ui/ProgramIcon.h"
 
 namespace {
