@@ -162,13 +162,17 @@ dpkg-deb -x "$dbgsym" "$debug_root" || fail "dpkg-deb -x of pelk-dbgsym failed"
 for program in pelk pelk-batch; do
     binary="$root/usr/bin/$program"
     [[ -f $binary ]] || continue
+    # Read whole before matching: grep -q would end a pipe early and fail it under pipefail.
     dynamic="$(readelf -d "$binary")"
+    segments="$(readelf -l "$binary")"
+    symbols="$(readelf -W --dyn-syms "$binary")"
+    sections="$(readelf -W -S "$binary")"
     [[ $(readelf -h "$binary") == *"DYN (Position-Independent Executable"* ]] || fail "$program is not PIE"
     [[ $dynamic == *BIND_NOW* || $dynamic == *"Flags: NOW"* ]] || fail "$program is not bound at start-up (BIND_NOW)"
-    readelf -l "$binary" | grep -q GNU_RELRO || fail "$program has no read-only relocations (RELRO)"
+    [[ $segments == *GNU_RELRO* ]] || fail "$program has no read-only relocations (RELRO)"
     [[ $dynamic != *RUNPATH* && $dynamic != *RPATH* ]] || fail "$program has a library search path: $(grep PATH <<<"$dynamic")"
-    readelf -W --dyn-syms "$binary" | grep -qE '__[a-z0-9_]+_chk@' || fail "$program calls no fortified function"
-    ! readelf -S "$binary" | grep -q '\.comment' || fail "$program keeps its .comment section"
+    [[ $symbols =~ __[a-z0-9_]+_chk@ ]] || fail "$program calls no fortified function"
+    [[ $sections != *" .comment "* ]] || fail "$program keeps its .comment section"
     build_id="$(readelf -n "$binary" | sed -n 's/^ *Build ID: //p')"
     [[ -f $debug_root/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug ]] ||
         fail "pelk-dbgsym has no debug symbols for $program (build ID $build_id)"
@@ -194,7 +198,7 @@ for program in pelk pelk-batch; do
     answer="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/$program" --version 2>&1)"
     [[ $(head -n1 <<<"$answer") == "$program $version" ]] || fail "the packaged $program --version answers: $answer"
 done
-scored="$(printf 'id,raw,nart\nP01,25,20\n' | "$root/usr/bin/pelk-batch" 2>&1)"
+scored="$(printf 'id,raw,nart\nP01,25,20\n' | "$root/usr/bin/pelk-batch" 2>&1 | tr -d '\r')"
 [[ $scored == *$'\nP01,25,20,11,10.82,8.774348,12.865652,23.74,-1.2600000000000015632,0.3736314070332506,' ]] ||
     fail "the packaged pelk-batch scores 25 and 20 as: $scored"
 
