@@ -20,5 +20,6 @@ fi
 cd build-tests
 ctest --output-on-failure --timeout 600
 bash ../scripts/test-platforms.sh
+bash ../scripts/test-web.sh
 bash ../scripts/test-sanitizers.sh
 bash ../scripts/test-fuzz.sh

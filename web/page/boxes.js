@@ -40,7 +40,12 @@ export class MessageBoxes {
             button.addEventListener("click", () => this.finish(button.value));
         // Esc closes the box: OK for a warning, No for the question.
         this.dialog.addEventListener("cancel", () => this.finish(""));
-        this.dialog.addEventListener("close", () => this.finish(this.dialog.returnValue));
+        // The close event comes later, as a task of its own: by then the box may be closed
+        // and the next one open, which it must leave alone.
+        this.dialog.addEventListener("close", () => {
+            if (!this.dialog.open)
+                this.finish(this.dialog.returnValue);
+        });
     }
 
     get open() {
