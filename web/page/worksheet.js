@@ -6,6 +6,16 @@ import { byteString, reasonOf, reportDecimalSeparator, wellFormed } from "./core
 import { watchInputField } from "./inputfields.js";
 import { displayedLines } from "./notes.js";
 
+// The times of a Compute, for the benchmark (web/bench); a browser without these measures
+// computes all the same.
+function measureSince(name, start) {
+    try {
+        performance.measure(name, { start });
+    } catch {
+        // An older browser takes no start time.
+    }
+}
+
 const fieldNames = ["txtInput1", "txtInput2", "txtInput3", "txtInput4", "txtInput5", "txtInput6", "txtInput7", "txtinput8"];
 
 // Above this length the description gets its vertical scroll bar.
@@ -133,7 +143,7 @@ export class Worksheet {
             notesLines: this.displayedNotesLines(),
             decimalSeparator: reportDecimalSeparator(core),
         });
-        performance.measure("pelk:compute", { start: computeStart });
+        measureSince("pelk:compute", computeStart);
         if (outcome.refused) {
             // The focus goes to the field once the box is closed.
             await boxes.show("warning", outcome.warning);
@@ -150,7 +160,7 @@ export class Worksheet {
         if (outcome.tooManySteps)
             await boxes.show("warning", texts.tooManyStepsWarning);
         this.app.showResults(outcome.reportLines);
-        performance.measure("pelk:compute-command", { start: computeStart });
+        measureSince("pelk:compute-command", computeStart);
     }
 
     btnclearDataClick() {

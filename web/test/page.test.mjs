@@ -542,6 +542,20 @@ test("every function is reachable with the keyboard alone", async () => {
     await s.close();
 });
 
+test("a narrow screen scales the page down, without scrolling sideways", async () => {
+    const s = await session({ context: { viewport: { width: 360, height: 640 } } });
+    const { page } = s;
+    const sideways = () => page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+    assert.equal(await sideways(), 0);
+    assert.equal(await page.getAttribute("#txtInput1", "inputmode"), "decimal");
+    await typeInto(page, "txtInput1", "25");
+    await typeInto(page, "txtInput2", "20");
+    await page.click("#cmdCompute");
+    assert.equal(await sideways(), 0);
+    assert.ok((await saveOutput(page)).equals(batchReport([["25", "20"]])));
+    await s.close();
+});
+
 test("pelk.html opened from disk makes no request beyond file:, data: and blob:", async () => {
     const s = await session({ picker: false });
     const { page, requests } = s;

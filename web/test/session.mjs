@@ -133,7 +133,7 @@ export function batchReport(rows, { nart = true, locale = "C.UTF-8" } = {}) {
         const output = join(folder, "report.txt");
         writeFileSync(input, ["raw,nart", ...rows.map((row) => row.join(","))].join("\n") + "\n");
         execFileSync(batchPath, ["--format", "report", ...(nart ? [] : ["--no-nart"]), "-o", output, input],
-            { stdio: ["ignore", "ignore", "inherit"], env: { ...process.env, LC_ALL: locale } });
+            { stdio: ["ignore", "ignore", "pipe"], env: { ...process.env, LC_ALL: locale } });
         return readFileSync(output);
     } finally {
         rmSync(folder, { recursive: true, force: true });
