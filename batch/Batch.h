@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <string>
 
-#include "core/ResultColumns.h"
 
 class CsvReader;
 class Output;

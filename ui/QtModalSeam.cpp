@@ -10,8 +10,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include "core/IoError.h"
-#include "core/ProgramTexts.h"
+#include "core/files/IoError.h"
+#include "core/text/ProgramTexts.h"
 #include "ui/Fonts.h"
 #include "ui/TextConversion.h"
 

@@ -11,16 +11,16 @@
 #include <variant>
 #include <vector>
 
-#include "core/ComputeWorksheet.h"
-#include "core/DecimalSeparator.h"
-#include "core/KeystrokeFilter.h"
-#include "core/NormalDistribution.h"
-#include "core/PreviousData.h"
-#include "core/ProgramTexts.h"
-#include "core/ReportText.h"
-#include "core/ResultColumns.h"
-#include "core/Windows1252.h"
-#include "core/WorksheetSettings.h"
+#include "core/csv/BatchCsv.h"
+#include "core/files/PreviousData.h"
+#include "core/scoring/ComputeWorksheet.h"
+#include "core/scoring/InputRefusal.h"
+#include "core/scoring/KeystrokeFilter.h"
+#include "core/scoring/ReportText.h"
+#include "core/scoring/WorksheetSettings.h"
+#include "core/text/DecimalSeparator.h"
+#include "core/text/ProgramTexts.h"
+#include "core/text/Windows1252.h"
 
 using emscripten::val;
 
@@ -99,19 +99,19 @@ val Compute(const val& page)
     entry.NotesLines = LinesFromPage(page["notesLines"]);
     entry.DecimalSeparator = FromPage(page["decimalSeparator"].as<std::string>());
 
-    const WorksheetResult result = ComputeWorksheet(entry);
-    val outcome = val::object();
-    if (const auto* refusal = std::get_if<WorksheetRefusal>(&result)) {
-        outcome.set("refused", true);
-        outcome.set("row", refusal->Row);
-        outcome.set("warning", ToPage(refusal->Warning));
-        return outcome;
+    const WorksheetOutcome outcome = ComputeWorksheet(entry);
+    val shown = val::object();
+    if (const auto* refusal = std::get_if<InputRefusal>(&outcome)) {
+        shown.set("refused", true);
+        shown.set("row", refusal->Row);
+        shown.set("warning", ToPage(RefusalBoxText(*refusal, entry.DecimalSeparator)));
+        return shown;
     }
-    const WorksheetOutcome& accepted = std::get<WorksheetOutcome>(result);
-    outcome.set("refused", false);
-    outcome.set("tooManySteps", accepted.Results.TooManySteps);
-    outcome.set("reportLines", ToPage(accepted.ReportLines));
-    return outcome;
+    const ComputedReport& computed = std::get<ComputedReport>(outcome);
+    shown.set("refused", false);
+    shown.set("tooManySteps", computed.Results.TooManySteps);
+    shown.set("reportLines", ToPage(computed.ReportLines));
+    return shown;
 }
 
 // What the appending rule adds to the results text for one report (CR LF line ends). Only
@@ -187,10 +187,8 @@ val ReportSeparator(const std::string& localeSeparator)
 // One golden-table row scored by the core, with the result columns pelk-batch writes.
 val ResultColumns(const std::string& rawCell, const std::string& nartCell, bool nartOption)
 {
-    ScoredRow row;
-    ScoreRow(rawCell, nartCell, nartOption, row);
     std::string columns;
-    AppendResultColumns(columns, row, nartOption);
+    AppendResultColumns(columns, ScoreCells(rawCell, nartCell, nartOption), nartOption);
     return val(columns);
 }
 

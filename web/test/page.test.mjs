@@ -111,6 +111,31 @@ test("the Compute command's boxes: the core's text, the field refused takes the 
     await s.close();
 });
 
+test("a storage or file that cannot be written: the error box, and nothing presented as done", async () => {
+    const s = await session();
+    const { page } = s;
+    await typeInto(page, "txtInput1", "25");
+    await typeInto(page, "txtInput2", "20");
+    await page.evaluate(() => {
+        window.realSetItem = Storage.prototype.setItem;
+        Storage.prototype.setItem = () => { throw new DOMException("The quota has been exceeded.", "QuotaExceededError"); };
+    });
+    await page.click("#cmdCompute");
+    await expectBox(page, { title: "Error", text: "Cannot write the file quorvale.txt: The quota has been exceeded." });
+    assert.ok(await isShown(page, "frmTemplate"));
+    assert.equal(await valueOf(page, "memoResults"), "");
+    await page.evaluate(() => { Storage.prototype.setItem = window.realSetItem; });
+    await page.click("#cmdCompute");
+    const before = await valueOf(page, "memoResults");
+    await page.evaluate(() => { window.pelkTest.failWrite = true; });
+    await page.click("#cmdSaveOutput");
+    await page.waitForFunction(() => document.getElementById("messageBox").open);
+    await expectBox(page, { title: "Error", text: "Cannot write the file results.txt: The disk is full." });
+    assert.equal(await valueOf(page, "memoResults"), before);
+    assert.deepEqual((await record(page)).saved, []);
+    await s.close();
+});
+
 test("the keystroke filter: typed characters judged as they are typed, control keys refused, pasting passes", async () => {
     // Each step: text to type, a key to press, or a box expected (closed with Enter).
     const cases = [

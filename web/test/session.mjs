@@ -44,7 +44,11 @@ function instrument({ picker }) {
             createWritable: async () => {
                 const chunks = [];
                 return {
-                    write: async (data) => { chunks.push(...new Uint8Array(data)); },
+                    write: async (data) => {
+                        if (record.failWrite)
+                            throw new DOMException("The disk is full.", "QuotaExceededError");
+                        chunks.push(...new Uint8Array(data));
+                    },
                     close: async () => { record.saved.push({ name: answer, bytes: chunks }); },
                     abort: async () => {},
                 };

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// What an input field lets through: the keystroke filter and the length limit, with the
+// warning texts they show.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+constexpr std::size_t MaximumInputLength = 6;
+
+struct KeyFilterResult {
+    char Character = 0;  // the character to let through, or 0 to drop the keystroke
+    std::optional<std::string> Warning;  // set (with a beep) when the character is refused
+};
+
+// Admits Backspace, Tab, Enter, '-', '.', and the digits; refuses every other character.
+KeyFilterResult FilterNumericKey(char typed);
+
+struct LengthLimitResult {
+    std::string Text;
+    std::optional<std::string> Warning;  // set (with a beep) when the text was cut
+};
+
+// Cuts a text longer than six characters to its first six, with a warning.
+LengthLimitResult LimitInputLength(const std::string& text);

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The program's fixed texts: its title, the data file's name, the worksheet's captions and
+// description, and every question and warning the windows and pelk-batch show. Windows-1252
+// byte strings. The controls that show the captions are listed in core/text/WindowControls.h.
+
+#include <array>
+#include <string>
+
+extern const std::string ProgramTitle;
+extern const std::string DataFileName;
+
+// The captions of the worksheet's eight input rows.
+extern const std::array<std::string, 8> InputCaptions;
+extern const std::string CommentsCaption;  // "User's Notes:"
+// The worksheet's description paragraph (Windows-1252; 585 characters).
+extern const std::string DescriptionText;
+
+extern const std::string ExitQuestion;          // "Exit from program?", asked by both windows
+extern const std::string NoSelectionWarning;    // "You have not selected any text."
+extern const std::string TooManyStepsWarning;   // the integration ran all its stages
+
+// The worksheet's other captions.
+extern const std::string OptionsCaption;                   // the options group: "Options..."
+extern const std::array<std::string, 2> OptionCaptions;    // RadioButton1, RadioButton2
+extern const std::string ComputeCaption;
+extern const std::string ClearDataCaption;                 // "Clear Data ", with its trailing blank
+extern const std::string ExitCaption;                      // both windows' Exit buttons
+extern const std::string DescriptionAccessibleName;        // the description has no caption of its own
+
+// The results window's captions.
+extern const std::string ResultsInitialCaption;            // "Output", until the first report
+extern const std::string ResultsCaptionPrefix;             // "Results viewer: ", before ProgramTitle
+extern const std::string SaveOutputCaption;
+extern const std::string ClearResultsCaption;
+extern const std::string ReturnCaption;                    // "Return to Worksheet"
+extern const std::string PrinterMenuCaption;               // "Printer options..."
+extern const std::string PrintAllCaption;
+extern const std::string PrintSelectionCaption;
+extern const std::string ResultsAccessibleName;            // the results text has no caption of its own
+extern const std::string ProposedSaveName;                 // "results.txt", until a name is chosen
+
+// The titles of the message boxes.
+extern const std::string WarningTitle;
+extern const std::string ErrorTitle;
+extern const std::string ConfirmTitle;
+
+// The keystroke filter's and the length limit's warnings.
+extern const std::string NumericOnlyKeyWarning;  // "INPUT ERROR\r\rEnter numeric data only."
+extern const std::string MaximumLengthWarning;   // "Maximum length of input is 6 characters."
+
+// The INPUT ERROR messages of a refused field, their lines joined by lineBreak: a CR in a
+// warning box, a blank in pelk-batch's one-line note. caption is the field label's caption.
+// The differences between them are part of the texts: the missing-value message has an
+// empty line after INPUT ERROR and no blanks before its closing bracket; the range messages
+// have one break before their last sentence, the reader's two; both range sentences end
+// with a blank.
+std::string MissingValueMessage(const std::string& caption, const std::string& lineBreak);
+std::string NonNumericMessage(const std::string& caption, const std::string& text,
+                              const std::string& lineBreak);
+// value: the value read in fixed notation with three decimals ("50.500").
+std::string RawScoreRangeMessage(const std::string& caption, const std::string& value,
+                                 const std::string& lineBreak);
+std::string NartScoreRangeMessage(const std::string& caption, const std::string& value,
+                                  const std::string& lineBreak);
