@@ -33,13 +33,22 @@ function weight(files) {
     return `${kilobytes(raw)} raw, ${kilobytes(gzip)} gzip`;
 }
 
+// The time from navigation to the ready worksheet; for the hosted page, whether its service
+// worker served it, and the page waits until the worker is active for the next visit.
 async function readyTime(context, url) {
     const page = await context.newPage();
     await page.goto(url);
     await page.waitForFunction(() => performance.getEntriesByName("pelk:ready").length > 0);
     const time = await page.evaluate(() => performance.getEntriesByName("pelk:ready")[0].startTime);
+    const served = await page.evaluate(async () => {
+        if (!("serviceWorker" in navigator) || location.protocol === "file:")
+            return null;
+        const controlled = navigator.serviceWorker.controller !== null;
+        await navigator.serviceWorker.ready;
+        return controlled;
+    });
     await page.close();
-    return time;
+    return { time, served };
 }
 
 // The core's share of a Compute (pelk:compute) and the whole command up to the appended
@@ -66,7 +75,7 @@ async function computeTimes(page, raw, nart, runs) {
 
 function nativeTimes() {
     const output = execFileSync(nativeBenchmark, ["--benchmark_filter=BM_ConvertScores(Typical|WorstCase)$",
-        "--benchmark_format=json", "--benchmark_min_time=0.5s"], { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
+        "--benchmark_format=json", "--benchmark_min_time=0.5"], { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
     const factor = { ns: 1e-6, us: 1e-3, ms: 1 };
     const times = {};
     for (const entry of JSON.parse(output).benchmarks)
@@ -89,13 +98,13 @@ try {
     const laterVisit = [];
     for (let i = 0; i < loads; ++i) {
         const context = await browser.newContext();
-        fromDisk.push(await readyTime(context, onePage));
-        firstVisit.push(await readyTime(context, address));
-        const page = await context.newPage();
-        await page.goto(address);
-        await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
-        await page.close();
-        laterVisit.push(await readyTime(context, address));
+        fromDisk.push((await readyTime(context, onePage)).time);
+        const first = await readyTime(context, address);
+        const later = await readyTime(context, address);
+        if (first.served || !later.served)
+            throw new Error("the service worker served the first visit, or not the later one");
+        firstVisit.push(first.time);
+        laterVisit.push(later.time);
         await context.close();
     }
     console.log(`ready (navigation to a ready worksheet, median of ${loads}):`);

@@ -30,15 +30,22 @@ export function wellFormed(text) {
 
 // The decimal separator that the browser's first preferred language writes; the core
 // decides what the reports use (the point where Windows-1252 cannot write it).
+// The language's separator is looked up once for each language the browser reports.
+const separators = new Map();
+
 export function reportDecimalSeparator(core) {
-    let separator = "";
-    try {
-        const parts = new Intl.NumberFormat(navigator.language).formatToParts(1.5);
-        separator = parts.find((part) => part.type === "decimal")?.value ?? "";
-    } catch {
-        separator = "";
+    const language = navigator.language;
+    if (!separators.has(language)) {
+        let separator = "";
+        try {
+            const parts = new Intl.NumberFormat(language).formatToParts(1.5);
+            separator = parts.find((part) => part.type === "decimal")?.value ?? "";
+        } catch {
+            separator = "";
+        }
+        separators.set(language, core.reportSeparator(separator));
     }
-    return core.reportSeparator(separator);
+    return separators.get(language);
 }
 
 // Bytes as a string of one character per byte (codes 0 to 255), as localStorage keeps them.

@@ -134,16 +134,18 @@ export class Worksheet {
 
     async cmdComputeClick() {
         const { core, texts, boxes } = this.app;
-        const computeStart = performance.now();
+        const commandStart = performance.now();
         const fieldTexts = this.inputs.map((input) => wellFormed(input.value));
-        const outcome = core.compute({
+        const entry = {
             fieldTexts,
             fieldVisible: this.inputs.map((input) => !input.hidden),
             nartOption: this.options[1].checked,
             notesLines: this.displayedNotesLines(),
             decimalSeparator: reportDecimalSeparator(core),
-        });
-        measureSince("pelk:compute", computeStart);
+        };
+        const coreStart = performance.now();
+        const outcome = core.compute(entry);
+        measureSince("pelk:compute", coreStart);
         if (outcome.refused) {
             // The focus goes to the field once the box is closed.
             await boxes.show("warning", outcome.warning);
@@ -160,7 +162,7 @@ export class Worksheet {
         if (outcome.tooManySteps)
             await boxes.show("warning", texts.tooManyStepsWarning);
         this.app.showResults(outcome.reportLines);
-        measureSince("pelk:compute-command", computeStart);
+        measureSince("pelk:compute-command", commandStart);
     }
 
     btnclearDataClick() {

@@ -63,6 +63,21 @@ export function bundle(directory, entry) {
     return `// SPDX-License-Identifier: MIT\n${order.join("\n")}`;
 }
 
+// The page's script and style as shipped: without their comment lines and blank lines
+// (they are read in web/page/), the licence line kept at the top.
+function compactScript(code) {
+    const [licence, ...lines] = code.split("\n");
+    return [licence, ...lines.filter((line) => !/^\s*(\/\/.*)?$/.test(line))].join("\n") + "\n";
+}
+
+function compactStyle(css) {
+    const licence = "/* SPDX-License-Identifier: MIT */\n";
+    if (!css.startsWith(licence))
+        fail("pelk.css: the licence line must come first");
+    const rules = css.slice(licence.length).replace(/\/\*[\s\S]*?\*\//g, "");
+    return licence + rules.split("\n").filter((line) => line.trim() !== "").join("\n") + "\n";
+}
+
 function inlineScript(code, what) {
     if (/<\/script/i.test(code) || /<!--/.test(code))
         fail(`${what} cannot stand inside a script element`);
@@ -95,8 +110,8 @@ function main() {
     const coreJs = readFileSync(join(coreDir, "pelk-core.js"), "utf8");
     const coreWasm = readFileSync(join(coreDir, "pelk-core.wasm"));
     const html = readFileSync(join(pageDir, "index.html"), "utf8");
-    const css = readFileSync(join(pageDir, "pelk.css"), "utf8");
-    const script = bundle(pageDir, "main.js");
+    const css = compactStyle(readFileSync(join(pageDir, "pelk.css"), "utf8"));
+    const script = compactScript(bundle(pageDir, "main.js"));
     const icon = readFileSync(iconSource);
 
     // The hosted page.
