@@ -10,8 +10,8 @@ import { after, before, test } from "node:test";
 import { launchBrowser } from "./browser.mjs";
 import { webBuild } from "./paths.mjs";
 import {
-    batchReport, expectAccessible, expectBox, focused, isShown, newSession, openBox, record, saveOutput, stored,
-    typeInto, valueOf, waitReady,
+    batchReport, enterScores, expectAccessible, expectBox, focused, isShown, newSession, openBox, record, saveOutput,
+    stored, typeInto, valueOf, waitReady,
 } from "./session.mjs";
 import { createSiteServer, listen } from "../tools/serve.mjs";
 
@@ -69,8 +69,7 @@ test("the worked examples, typed as a person types them, give pelk-batch's repor
 test("a German browser writes its reports and messages with the decimal comma, as the desktop under de_DE", async () => {
     const s = await session({ context: { locale: "de-DE" } });
     const { page } = s;
-    await typeInto(page, "txtInput1", "55");
-    await typeInto(page, "txtInput2", "20");
+    await enterScores(page, "55", "20");
     await page.click("#cmdCompute");
     await expectBox(page, { text: "INPUT ERROR\n(  Raw score on the PELK:  55,000  )\nRaw PELK scores cannot be negative and cannot exceed 50 " });
     await typeInto(page, "txtInput1", "25");
@@ -97,8 +96,7 @@ test("the Compute command's boxes: the core's text, the field refused takes the 
     const { page } = s;
     await page.evaluate(() => localStorage.setItem("quorvale.txt", "before"));
     for (const [index, { raw, nart, text, field }] of cases.entries()) {
-        await typeInto(page, "txtInput1", raw);
-        await typeInto(page, "txtInput2", nart);
+        await enterScores(page, raw, nart);
         await page.click("#cmdCompute");
         if (index === 0)
             await expectAccessible(page, "a warning box");
@@ -114,8 +112,7 @@ test("the Compute command's boxes: the core's text, the field refused takes the 
 test("a storage or file that cannot be written: the error box, and nothing presented as done", async () => {
     const s = await session();
     const { page } = s;
-    await typeInto(page, "txtInput1", "25");
-    await typeInto(page, "txtInput2", "20");
+    await enterScores(page, "25", "20");
     await page.evaluate(() => {
         window.realSetItem = Storage.prototype.setItem;
         Storage.prototype.setItem = () => { throw new DOMException("The quota has been exceeded.", "QuotaExceededError"); };
@@ -312,8 +309,7 @@ test("the notes: the report takes the lines as the memo displays them; the memo 
     const height = () => page.$eval("#memoComments", (memo) => memo.getBoundingClientRect().height);
     const note = "The client was tired and asked for two breaks during the session, " +
         "so the scores may underestimate performance on a better day; retest advised.";
-    await typeInto(page, "txtInput1", "25");
-    await typeInto(page, "txtInput2", "20");
+    await enterScores(page, "25", "20");
     await page.click("#memoComments");
     assert.equal(await height(), 25);
     await page.keyboard.type(note);
@@ -346,8 +342,7 @@ test("the notes: the report takes the lines as the memo displays them; the memo 
     // Enter grows the memo at once; an empty first line leaves the caption's blank.
     await page.click("#cmdReturn");
     await page.click("#btnclearData");
-    await typeInto(page, "txtInput1", "25");
-    await typeInto(page, "txtInput2", "20");
+    await enterScores(page, "25", "20");
     await page.click("#memoComments");
     await page.keyboard.press("Enter");
     assert.equal(await height(), 70);
@@ -366,8 +361,7 @@ test("the notes: the report takes the lines as the memo displays them; the memo 
 test("the results text: appended by the core's rule, editable, cleared, saved and printed as the desktop does", async () => {
     const s = await session();
     const { page } = s;
-    await typeInto(page, "txtInput1", "25");
-    await typeInto(page, "txtInput2", "20");
+    await enterScores(page, "25", "20");
     await page.click("#cmdCompute");
     await expectAccessible(page, "the results window");
     const first = batchReport([["25", "20"]]);
@@ -429,8 +423,7 @@ test("the results text: appended by the core's rule, editable, cleared, saved an
 test("Save Output: the picker proposes results.txt, then the name chosen last; a cancel changes nothing; else a download", async () => {
     const s = await session();
     const { page } = s;
-    await typeInto(page, "txtInput1", "12");
-    await typeInto(page, "txtInput2", "35");
+    await enterScores(page, "12", "35");
     await page.click("#cmdCompute");
     const expected = batchReport([["12", "35"]]);
     await page.evaluate(() => window.pelkTest.pickerAnswers.push("case 7"));
@@ -445,8 +438,7 @@ test("Save Output: the picker proposes results.txt, then the name chosen last; a
 
     // A browser without the picker downloads the file.
     const d = await session({ picker: false });
-    await typeInto(d.page, "txtInput1", "12");
-    await typeInto(d.page, "txtInput2", "35");
+    await enterScores(d.page, "12", "35");
     await d.page.click("#cmdCompute");
     const [download] = await Promise.all([d.page.waitForEvent("download"), d.page.click("#cmdSaveOutput")]);
     assert.equal(download.suggestedFilename(), "results.txt");
@@ -461,8 +453,7 @@ test("Exit: No changes nothing, Esc means No; Yes ends the session and clears th
     const s = await session();
     const { page } = s;
     const question = { text: "Exit from program?", title: "Confirm", buttons: ["Yes", "No"] };
-    await typeInto(page, "txtInput1", "25");
-    await typeInto(page, "txtInput2", "20");
+    await enterScores(page, "25", "20");
     await page.fill("#memoComments", "note");
     await page.click("#ExitBtn");
     await expectAccessible(page, "the Exit question");
@@ -573,8 +564,7 @@ test("a narrow screen scales the page down, without scrolling sideways", async (
     const sideways = () => page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
     assert.equal(await sideways(), 0);
     assert.equal(await page.getAttribute("#txtInput1", "inputmode"), "decimal");
-    await typeInto(page, "txtInput1", "25");
-    await typeInto(page, "txtInput2", "20");
+    await enterScores(page, "25", "20");
     await page.click("#cmdCompute");
     assert.equal(await sideways(), 0);
     assert.ok((await saveOutput(page)).equals(batchReport([["25", "20"]])));
@@ -584,8 +574,7 @@ test("a narrow screen scales the page down, without scrolling sideways", async (
 test("pelk.html opened from disk makes no request beyond file:, data: and blob:", async () => {
     const s = await session({ picker: false });
     const { page, requests } = s;
-    await typeInto(page, "txtInput1", "30.1");
-    await typeInto(page, "txtInput2", "0");
+    await enterScores(page, "30.1", "0");
     await page.click("#cmdCompute");
     await expectBox(page, { text: "Too many steps" });
     await Promise.all([page.waitForEvent("download"), page.click("#cmdSaveOutput")]);
@@ -621,8 +610,7 @@ test("the hosted site installs its files and works offline after the first visit
         await context.setOffline(true);
         await page.reload();
         await waitReady(page);
-        await typeInto(page, "txtInput1", "25");
-        await typeInto(page, "txtInput2", "20");
+        await enterScores(page, "25", "20");
         await page.click("#cmdCompute");
         assert.ok((await saveOutput(page)).equals(batchReport([["25", "20"]])));
     } finally {

@@ -120,6 +120,12 @@ export async function typeInto(page, id, text) {
         await page.keyboard.type(text);
 }
 
+// The two scores, each typed over what its field held.
+export async function enterScores(page, raw, nart) {
+    await typeInto(page, "txtInput1", raw);
+    await typeInto(page, "txtInput2", nart);
+}
+
 // Save Output through the fake picker: the bytes written.
 export async function saveOutput(page) {
     const before = (await record(page)).saved.length;
