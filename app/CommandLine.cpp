@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/Version.h"
+#include "core/text/Version.h"
 
 namespace {
 

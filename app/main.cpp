@@ -3,8 +3,8 @@
 #include <QIcon>
 
 #include "app/CommandLine.h"
-#include "core/FileWriter.h"
-#include "core/Version.h"
+#include "core/files/FileWriter.h"
+#include "core/text/Version.h"
 #include "ui/ConnectWindows.h"
 #include "ui/QtModalSeam.h"
 #include "ui/TemplateForm.h"

@@ -9,9 +9,9 @@
 #include "batch/BatchError.h"
 #include "batch/CsvReader.h"
 #include "batch/Output.h"
-#include "core/AsciiCase.h"
-#include "core/NormalDistribution.h"
-#include "core/ReportText.h"
+#include "core/text/AsciiCase.h"
+#include "core/scoring/NormalDistribution.h"
+#include "core/scoring/ReportText.h"
 
 namespace {
 

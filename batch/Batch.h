@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/ResultColumns.h"
+#include "core/csv/ResultColumns.h"
 
 class CsvReader;
 class Output;

@@ -2,7 +2,7 @@
 #include "batch/Output.h"
 
 #include "batch/BatchError.h"
-#include "core/FileWriter.h"
+#include "core/files/FileWriter.h"
 
 namespace {
 

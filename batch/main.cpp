@@ -18,9 +18,9 @@
 #include "batch/CsvReader.h"
 #include "batch/LocaleSeparator.h"
 #include "batch/Output.h"
-#include "core/DecimalSeparator.h"
-#include "core/FileWriter.h"
-#include "core/Version.h"
+#include "core/text/DecimalSeparator.h"
+#include "core/files/FileWriter.h"
+#include "core/text/Version.h"
 
 int main(int argc, char** argv)
 {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "core/Extended.h"
-#include "core/FieldReader.h"
-#include "core/NormalDistribution.h"
-#include "core/ScoreConversion.h"
+#include "core/arithmetic/Extended.h"
+#include "core/scoring/FieldReader.h"
+#include "core/scoring/NormalDistribution.h"
+#include "core/scoring/ScoreConversion.h"
 #if PELK_NATIVE_EXTENDED
 #include "bench/TodaysNativePath.h"
 #endif

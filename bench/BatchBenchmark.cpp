@@ -20,7 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/ScoreConversion.h"
+#include "core/scoring/ScoreConversion.h"
 
 namespace {
 

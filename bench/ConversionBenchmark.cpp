@@ -4,9 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/FieldReader.h"
-#include "core/NormalDistribution.h"
-#include "core/ScoreConversion.h"
+#include "core/scoring/FieldReader.h"
+#include "core/scoring/NormalDistribution.h"
+#include "core/scoring/ScoreConversion.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/FieldReader.h"
+#include "core/scoring/FieldReader.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/NumberFormat.h"
+#include "core/scoring/NumberFormat.h"
 
 namespace {
 

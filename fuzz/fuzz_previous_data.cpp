@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/IoError.h"
-#include "core/PreviousData.h"
+#include "core/files/IoError.h"
+#include "core/files/PreviousData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ResultColumns.h"
+#include "core/csv/ResultColumns.h"
 
 namespace {
 

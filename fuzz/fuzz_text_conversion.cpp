@@ -11,7 +11,7 @@
 #include <iconv.h>
 #include <utf8.h>
 
-#include "core/Windows1252.h"
+#include "core/text/Windows1252.h"
 
 namespace {
 

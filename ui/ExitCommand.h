@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-#include "core/ProgramTexts.h"
+#include "core/text/ProgramTexts.h"
 #include "ui/HandlerGuard.h"
 #include "ui/ModalSeam.h"
 #include "ui/TextConversion.h"

@@ -7,7 +7,7 @@
 #include <exception>
 #include <utility>
 
-#include "core/IoError.h"
+#include "core/files/IoError.h"
 #include "ui/ModalSeam.h"
 
 template <typename Handler>

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "core/KeystrokeFilter.h"
+#include "core/scoring/KeystrokeFilter.h"
 #include "ui/ModalSeam.h"
 #include "ui/TextConversion.h"
 

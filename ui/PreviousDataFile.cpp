@@ -7,9 +7,9 @@
 #include <QCoreApplication>
 #include <QStandardPaths>
 
-#include "core/FileWriter.h"
-#include "core/IoError.h"
-#include "core/ProgramTexts.h"
+#include "core/files/FileWriter.h"
+#include "core/files/IoError.h"
+#include "core/text/ProgramTexts.h"
 
 namespace PreviousDataFile {
 

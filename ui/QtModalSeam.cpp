@@ -10,7 +10,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include "core/IoError.h"
+#include "core/files/IoError.h"
 #include "ui/Fonts.h"
 #include "ui/TextConversion.h"
 

@@ -14,10 +14,10 @@
 #include <optional>
 #include <variant>
 
-#include "core/ComputeWorksheet.h"
-#include "core/NormalDistribution.h"
-#include "core/PreviousData.h"
-#include "core/ProgramTexts.h"
+#include "core/scoring/ComputeWorksheet.h"
+#include "core/scoring/NormalDistribution.h"
+#include "core/files/PreviousData.h"
+#include "core/text/ProgramTexts.h"
 #include "ui/Buttons.h"
 #include "ui/ExitCommand.h"
 #include "ui/Fonts.h"

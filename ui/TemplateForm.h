@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/WorksheetSettings.h"
+#include "core/scoring/WorksheetSettings.h"
 
 class QFrame;
 class QGroupBox;

@@ -12,9 +12,9 @@
 #include <QCloseEvent>
 #include <QTextCursor>
 
-#include "core/FileWriter.h"
-#include "core/ProgramTexts.h"
-#include "core/ReportText.h"
+#include "core/files/FileWriter.h"
+#include "core/text/ProgramTexts.h"
+#include "core/scoring/ReportText.h"
 #include "ui/Buttons.h"
 #include "ui/ExitCommand.h"
 #include "ui/Fonts.h"

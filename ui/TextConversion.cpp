@@ -3,8 +3,8 @@
 
 #include <QLocale>
 
-#include "core/DecimalSeparator.h"
-#include "core/Windows1252.h"
+#include "core/text/DecimalSeparator.h"
+#include "core/text/Windows1252.h"
 
 QString ToQString(const std::string& windows1252)
 {

@@ -22,7 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "tests/batch/TempFolder.h"
+#include "tests/util/TempFolder.h"
 
 namespace {
 

@@ -18,13 +18,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/ComputeWorksheet.h"
-#include "core/DecimalText.h"
-#include "core/FieldReader.h"
-#include "core/ProgramTexts.h"
-#include "core/ReportText.h"
-#include "core/ScoreConversion.h"
-#include "tests/batch/TempFolder.h"
+#include "core/scoring/ComputeWorksheet.h"
+#include "core/arithmetic/DecimalText.h"
+#include "core/scoring/FieldReader.h"
+#include "core/text/ProgramTexts.h"
+#include "core/scoring/ReportText.h"
+#include "core/scoring/ScoreConversion.h"
+#include "tests/util/TempFolder.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/ResultColumns.h"
+#include "core/csv/ResultColumns.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/FieldReader.h"
-#include "core/ScoreConversion.h"
+#include "core/scoring/FieldReader.h"
+#include "core/scoring/ScoreConversion.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The Compute command through the real widgets: checks, focus, window switch, report.
 
-#include "tests/ui/ProgramFixture.h"
+#include "tests/util/ProgramFixture.h"
 
-#include "core/ReportText.h"
+#include "core/scoring/ReportText.h"
 
 class ComputeRoadTest : public QObject {
     Q_OBJECT

@@ -8,9 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tests/ui/DataHome.h"
-#include "tests/ui/ProcessLimits.h"
-#include "tests/ui/ProgramFixture.h"
+#include "tests/util/DataHome.h"
+#include "tests/util/ProcessLimits.h"
+#include "tests/util/ProgramFixture.h"
 
 namespace {
 

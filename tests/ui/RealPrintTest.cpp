@@ -21,8 +21,8 @@
 #include <cmath>
 #include <limits>
 
-#include "tests/ui/FakeModalSeam.h"
-#include "tests/ui/RealPrinterSeam.h"
+#include "tests/mock/FakeModalSeam.h"
+#include "tests/mock/RealPrinterSeam.h"
 #include "ui/ConnectWindows.h"
 #include "ui/QtModalSeam.h"
 #include "ui/TemplateForm.h"

@@ -2,9 +2,9 @@
 // The results window through its real widgets: what Save Output writes, the save dialog's
 // proposals, save failures, Print Selection, Clear Results and Exit.
 
-#include "tests/ui/ProcessLimits.h"
-#include "tests/ui/ProgramFixture.h"
-#include "tests/ui/RealPrinterSeam.h"
+#include "tests/util/ProcessLimits.h"
+#include "tests/util/ProgramFixture.h"
+#include "tests/mock/RealPrinterSeam.h"
 
 #include "ui/QtModalSeam.h"
 

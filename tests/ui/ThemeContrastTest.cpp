@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tests/ui/DataHome.h"
-#include "tests/ui/ProgramFixture.h"
+#include "tests/util/DataHome.h"
+#include "tests/util/ProgramFixture.h"
 
 namespace {
 

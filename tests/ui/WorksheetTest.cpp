@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QScrollBar>
 
-#include "tests/ui/DataHome.h"
-#include "tests/ui/ProgramFixture.h"
+#include "tests/util/DataHome.h"
+#include "tests/util/ProgramFixture.h"
 
 namespace {
 

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// One Compute command, from the worksheet's texts to its report: the raw score is read and
+// checked, then (with the NART option) the NART error score; the first refusal ends the
+// command. Otherwise the scores are converted and the report's lines assembled. The
+// desktop's Compute button and pelk-batch both go this way.
+
+#include <array>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/scoring/ScoreConversion.h"
+#include "core/scoring/WorksheetSettings.h"
+
+struct WorksheetEntry {
+    std::array<std::string, 8> FieldTexts;  // the input fields' texts as they hold them (Windows-1252)
+    std::array<bool, 8> FieldVisible{};      // each field's own visibility; the report echoes the visible ones
+    bool NartOption = true;                  // the second option: compare with the NART estimate
+    std::vector<std::string> NotesLines;     // the notes as displayed, an empty last line dropped
+    std::string DecimalSeparator = ".";      // in the report's numbers and the range messages
+    WorksheetSettings Settings;
+    bool AssembleReport = true;              // pelk-batch's CSV output needs only the numbers
+};
+
+struct WorksheetRefusal {
+    int Row = 0;          // the refused field: 0 the raw score, 1 the NART error score
+    std::string Warning;  // the warning box's text
+};
+
+struct WorksheetOutcome {
+    ScoreResults Results;  // Results.TooManySteps: the "Too many steps" warning is due
+    // The report, to be appended with AppendReportLines (which puts the separator line
+    // before it when the results text already holds something).
+    std::vector<std::string> ReportLines;
+};
+
+using WorksheetResult = std::variant<WorksheetRefusal, WorksheetOutcome>;
+
+// The worksheet as the program sets it up, holding these two texts: row 1 (the raw score)
+// shown, row 2 (the NART error score) shown with the NART option only, rows 3 to 8 hidden
+// and empty, no notes.
+WorksheetEntry ScoresEntry(const std::string& rawText, const std::string& nartText, bool nartOption);
+
+WorksheetResult ComputeWorksheet(const WorksheetEntry& entry);

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#include "core/scoring/KeystrokeFilter.h"
+
+const std::string NumericOnlyKeyWarning = "INPUT ERROR\r\rEnter numeric data only.";
+const std::string MaximumLengthWarning = "Maximum length of input is 6 characters.";
+
+KeyFilterResult FilterNumericKey(char typed)
+{
+    const unsigned char code = static_cast<unsigned char>(typed);
+    KeyFilterResult result;
+    if (code == 8 || code == 9 || code == 13 || code == 45 || code == 46 || (code >= 48 && code <= 57)) {
+        result.Character = typed;
+        return result;
+    }
+    result.Character = 0;
+    result.Warning = NumericOnlyKeyWarning;
+    return result;
+}
+
+LengthLimitResult LimitInputLength(const std::string& text)
+{
+    LengthLimitResult result;
+    if (text.empty())
+        return result;
+    result.Text = text.substr(0, MaximumInputLength);
+    result.Warning = MaximumLengthWarning;
+    return result;
+}

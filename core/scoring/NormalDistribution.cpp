@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+#include "core/scoring/NormalDistribution.h"
+
+const char* const TooManyStepsWarning = "Too many steps";
+
+namespace {
+const Extended Half(0x1p-1);
+}  // namespace
+
+double NormalIntegrator::TrapezoidStage(int n, double lower, double upper)
+{
+    if (n == 1) {
+        const double atLower = NormalDensity(lower);
+        const double atUpper = NormalDensity(upper);
+        StageEstimate = static_cast<double>((Extended(atUpper) + atLower) * ((Extended(upper) - lower) * Half));
+        StagePointCount = 1;
+        return StageEstimate;
+    }
+    const double count = static_cast<double>(StagePointCount);
+    const double step = static_cast<double>((Extended(upper) - lower) / count);
+    double x = static_cast<double>(Half * step + lower);
+    double sum = 0.0;
+    const int points = StagePointCount;
+    for (int i = 0; i < points; ++i) {
+        // The next point is formed before the density call so that the two overlap.
+        const double point = x;
+        double stepAsDouble = step;
+#if PELK_NATIVE_EXTENDED
+        // Keeps step a double in memory: otherwise the compiler holds it as an 80-bit
+        // value that must be spilled and reloaded around every density call.
+        asm("" : "+m"(stepAsDouble));
+#endif
+        x = static_cast<double>(Extended(x) + stepAsDouble);
+        sum = static_cast<double>(Extended(NormalDensity(point)) + sum);
+    }
+    StageEstimate =
+        static_cast<double>(((Extended(upper) - lower) * (Extended(sum) / count) + StageEstimate) * Half);
+    StagePointCount = 2 * StagePointCount;
+    return StageEstimate;
+}
+
+double NormalIntegrator::SimpsonIntegral(double lower, double upper)
+{
+    double s = 1.0;
+    double os = -0x1.93e5939a08ceap+99;  // the double nearest to -10^30
+    double st = -0x1.93e5939a08ceap+99;
+    int j = 1;
+    stagesRun = 0;
+    while (true) {
+        if (j > MaximumStages)
+            break;
+        if (Abs(Extended(s) - os) < extended_constants::Tolerance() * Abs(Extended(os)))
+            break;
+        os = s;
+        const double ost = st;
+        st = TrapezoidStage(j, lower, upper);
+        s = static_cast<double>((Extended(4) * st - ost) / Extended(3));
+        ++j;
+        ++stagesRun;
+    }
+    tooManySteps = j > MaximumStages;
+    return s;
+}
+
+double NormalIntegrator::NormalCdf(double x)
+{
+    return static_cast<double>(Extended(SimpsonIntegral(0.0, x)) + Half);
+}

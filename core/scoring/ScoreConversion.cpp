@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+#include "core/scoring/ScoreConversion.h"
+
+#include "core/scoring/NormalDistribution.h"
+
+double ScaledScoreFor(double rawScore)
+{
+    static const double thresholds[] = {9, 11, 13, 14, 16, 18, 19, 21, 22, 24,
+                                        26, 27, 29, 31, 32, 34, 35, 37, 39};
+    double scaled = 1.0;
+    double next = 2.0;
+    for (double threshold : thresholds) {
+        if (rawScore > threshold)
+            scaled = next;
+        next += 1.0;
+    }
+    return scaled;
+}
+
+ScoreResults ConvertScores(double rawScore, double nartErrorScore, bool nartOption)
+{
+    ScoreResults results;
+    results.ScaledScore = ScaledScoreFor(rawScore);
+    using namespace extended_constants;
+    results.TrueScore = static_cast<double>((Extended(results.ScaledScore) - 10) * PointEightTwo() + 10);
+    results.UpperLimit = static_cast<double>(ConfidenceHalfWidth() + results.TrueScore);
+    results.LowerLimit = static_cast<double>(Extended(results.TrueScore) - ConfidenceHalfWidth());
+    if (!nartOption)
+        return results;
+
+    results.PremorbidEstimate = static_cast<double>((-NartSlope() * nartErrorScore) + NartIntercept());
+    const double z =
+        static_cast<double>(Abs((Extended(results.PremorbidEstimate) - rawScore) / NartStandardError()));
+    NormalIntegrator integrator;
+    results.Probability = static_cast<double>(Extended(1) - integrator.NormalCdf(z));
+    results.Discrepancy = Extended(results.PremorbidEstimate) - rawScore;
+    results.TooManySteps = integrator.TooManySteps();
+    results.IntegrationStages = integrator.StagesRun();
+    return results;
+}

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+#include "core/text/ProgramTexts.h"
+
+const std::string ProgramTitle =
+    "PELK.EXE: Scaled scores, confidence limits, and premorbid vs obtained scores on the PELK";
+const std::string DataFileName = "quorvale.txt";
+
+const std::array<std::string, 8> InputCaptions = {
+    "Raw score on the PELK:", "NART error score:", "Sample size of the normative sample:",
+    "Individual's test score:", "Input 5", "Input 6 :", "Input 7 :", "Input 8 :",
+};
+const std::string CommentsCaption = "User's Notes:";
+
+// "\x92" is the typographic apostrophe in Windows-1252.
+const std::string DescriptionText =
+    "This program implements the methods of a published paper on PELK scaled scores, confidence "
+    "limits on estimated true scores, and NART estimates of premorbid PELK performance; method.md, "
+    "the documentation that accompanies this program, sets out the methods in full. "
+    "The program converts a raw score on the PELK to a scaled score and provides 95% confidence "
+    "limits on the (estimated true) score.  It also estimates an individual\x92s premorbid "
+    "performance on the PELK from NART scores and analyses the discrepancy between the estimated "
+    "premorbid score and the PELK score obtained on testing.";
+
+const std::string ExitQuestion = "Exit from program?";
+const std::string NoSelectionWarning = "You have not selected any text.";

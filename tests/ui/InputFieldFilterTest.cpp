@@ -1,0 +1,373 @@
+// SPDX-License-Identifier: MIT
+// Keystrokes into the input fields as X11 delivers them: the numeric filter on typed
+// characters, keys that type none passing untouched, and the six-character limit.
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
+
+#include "core/scoring/KeystrokeFilter.h"
+#include "tests/util/DataHome.h"
+#include "tests/util/ProgramFixture.h"
+
+namespace {
+
+struct Keystroke {
+    Qt::Key key;
+    QString text;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+using Keystrokes = QList<Keystroke>;
+
+// Plain typing: each character with the key that types it.
+Keystrokes Typed(const QString& characters)
+{
+    Keystrokes keys;
+    for (QChar c : characters)
+        keys.append({static_cast<Qt::Key>(c.toUpper().unicode()), QString(c)});
+    return keys;
+}
+
+Keystroke Key(Qt::Key key, const char* text = "", Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    return {key, QString::fromLatin1(text), modifiers};
+}
+
+// A key's release counts once it is known not to be half of a repeat; until then the
+// worksheet holds it back.
+bool ReleaseSettled(QWidget* window)
+{
+    auto* pending = window->findChild<QTimer*>(QStringLiteral("pendingKeyRelease"));
+    return pending && !pending->isActive();
+}
+
+void Send(QWidget* widget, const Keystrokes& keys)
+{
+    for (const Keystroke& k : keys)
+        QTest::sendKeyEvent(QTest::Click, widget, k.key, k.text, k.modifiers);
+    QTRY_VERIFY(ReleaseSettled(widget->window()));
+}
+
+// One step of a timed sequence: a key going down or up at a time stamp in milliseconds, a
+// pause long enough for a release to count, or a click on Compute.
+struct TimedStep {
+    enum Kind { Press, Release, Pause, ClickCompute } kind;
+    Qt::Key key = Qt::Key_unknown;
+    QString text;
+    quint64 time = 0;
+};
+using TimedSteps = QList<TimedStep>;
+
+TimedStep Down(Qt::Key key, const char* text, quint64 time) { return {TimedStep::Press, key, QString::fromLatin1(text), time}; }
+TimedStep Up(Qt::Key key, const char* text, quint64 time) { return {TimedStep::Release, key, QString::fromLatin1(text), time}; }
+TimedStep Pause() { return {TimedStep::Pause, Qt::Key_unknown, QString(), 0}; }
+TimedStep ClickCompute() { return {TimedStep::ClickCompute, Qt::Key_unknown, QString(), 0}; }
+
+QString NumericOnly() { return QString::fromLatin1(NumericOnlyKeyWarning); }
+QString MaximumLength() { return QString::fromLatin1(MaximumLengthWarning); }
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Keystrokes)
+Q_DECLARE_METATYPE(TimedSteps)
+
+class KeystrokeFilterTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void keys_data();
+    void keys();
+    void lengthLimit_data();
+    void lengthLimit();
+    void heldKeyIsCutOnceAtItsRelease_data();
+    void heldKeyIsCutOnceAtItsRelease();
+    void inputWhileTheBoxIsDueGoesToTheBox_data();
+    void inputWhileTheBoxIsDueGoesToTheBox();
+    void enterDoesNotCompute();
+    void contextMenuPromisesNoRefusedShortcut();
+
+private:
+    std::unique_ptr<DataHome> home;
+};
+
+void KeystrokeFilterTest::init()
+{
+    home = std::make_unique<DataHome>();
+    QApplication::clipboard()->setText(QStringLiteral("99"));
+}
+
+void KeystrokeFilterTest::keys_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<Keystrokes>("keystrokes");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("refused");
+
+    QTest::newRow("letter after digits") << "txtInput1" << "" << Typed("12a") << "12" << 1;
+    QTest::newRow("blank, comma and plus") << "txtInput2" << "" << Typed("1 ,+2") << "12" << 3;
+    QTest::newRow("minus and point anywhere") << "txtInput1" << "" << Typed("--1..2") << "--1..2" << 0;
+    QTest::newRow("non-ASCII letter") << "txtInput1" << "" << Typed(QStringLiteral("1\u00e9")) << "1" << 1;
+    QTest::newRow("hidden row's field too") << "txtinput8" << "" << Typed("x5") << "5" << 1;
+    QTest::newRow("Ctrl+V as a control character")
+        << "txtInput1" << "12" << Keystrokes{Key(Qt::Key_V, "\x16", Qt::ControlModifier)} << "12" << 1;
+    QTest::newRow("Ctrl+A then Ctrl+X as control characters")
+        << "txtInput1" << "12"
+        << Keystrokes{Key(Qt::Key_A, "\x01", Qt::ControlModifier), Key(Qt::Key_X, "\x18", Qt::ControlModifier)}
+        << "12" << 2;
+    QTest::newRow("Escape types a control character") << "txtInput1" << "12" << Keystrokes{Key(Qt::Key_Escape, "\x1b")}
+                                                       << "12" << 1;
+    // Delete carries the text "\x7f" on X11; it and the cursor keys type nothing.
+    QTest::newRow("editing keys work")
+        << "txtInput1" << "1234"
+        << Keystrokes{Key(Qt::Key_Home), Key(Qt::Key_Delete, "\x7f"), Key(Qt::Key_End), Key(Qt::Key_Left),
+                      Key(Qt::Key_Backspace, "\b"), Key(Qt::Key_Right)} +
+               Typed("7")
+        << "247" << 0;
+    QTest::newRow("Enter passes") << "txtInput1" << "25" << Keystrokes{Key(Qt::Key_Return, "\r")} << "25" << 0;
+}
+
+void KeystrokeFilterTest::keys()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, before);
+    QFETCH(Keystrokes, keystrokes);
+    QFETCH(QString, after);
+    QFETCH(int, refused);
+
+    ProgramFixture program;
+    QLineEdit* edit = program.Field(qPrintable(field));
+    edit->setText(before);
+    Send(edit, keystrokes);
+
+    QCOMPARE(edit->text(), after);
+    QCOMPARE(program.seam.warnings, QStringList(QList<QString>(refused, NumericOnly())));
+    QCOMPARE(program.seam.beeps, refused);
+}
+
+void KeystrokeFilterTest::lengthLimit_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<Keystrokes>("keystrokes");
+    QTest::addColumn<bool>("paste");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("shownDuringWarning");
+
+    QTest::newRow("seventh character") << "" << Typed("1234567") << false << "123456" << "1234567";
+    QTest::newRow("exactly six") << "" << Typed("123456") << false << "123456" << "";
+    QTest::newRow("seventh character is a point") << "12.456" << Typed(".") << false << "12.456" << "12.456.";
+    // A paste through the context menu types nothing; the next release of any key cuts.
+    QTest::newRow("pasted text, then an arrow key") << "" << Keystrokes{Key(Qt::Key_Left)} << true << "123456"
+                                                    << "12345678";
+}
+
+void KeystrokeFilterTest::lengthLimit()
+{
+    QFETCH(QString, before);
+    QFETCH(Keystrokes, keystrokes);
+    QFETCH(bool, paste);
+    QFETCH(QString, after);
+    QFETCH(QString, shownDuringWarning);
+
+    ProgramFixture program;
+    QLineEdit* edit = program.Field("txtInput1");
+    QString shown;
+    program.seam.onWarning = [&](const QString&) { shown = edit->text(); };
+    edit->setText(before);
+    if (paste) {
+        QApplication::clipboard()->setText(QStringLiteral("12345678"));
+        edit->paste();
+        QCOMPARE(edit->text(), QStringLiteral("12345678"));
+        QVERIFY(program.seam.warnings.isEmpty());
+    }
+    Send(edit, keystrokes);
+
+    QCOMPARE(edit->text(), after);
+    const bool cut = !shownDuringWarning.isEmpty();
+    QCOMPARE(program.seam.warnings, cut ? QStringList{MaximumLength()} : QStringList{});
+    QCOMPARE(program.seam.beeps, cut ? 1 : 0);
+    QCOMPARE(shown, shownDuringWarning);
+    if (cut)
+        QCOMPARE(edit->selectedText(), after);
+}
+
+void KeystrokeFilterTest::heldKeyIsCutOnceAtItsRelease_data()
+{
+    QTest::addColumn<bool>("repeatsMarked");
+    QTest::newRow("repeats marked as such") << true;
+    // Xvfb: Qt marks none of the pairs, which share their time stamps.
+    QTest::newRow("repeats unmarked") << false;
+}
+
+void KeystrokeFilterTest::heldKeyIsCutOnceAtItsRelease()
+{
+    QFETCH(bool, repeatsMarked);
+    ProgramFixture program;
+    QLineEdit* edit = program.Field("txtInput1");
+    // X11 repeats a held key as release and press pairs, each pair with one time stamp.
+    auto send = [&](QEvent::Type type, bool repeat, quint64 timestamp) {
+        QKeyEvent event(type, Qt::Key_4, Qt::NoModifier, QStringLiteral("4"), repeat);
+        event.setTimestamp(timestamp);
+        QApplication::sendEvent(edit, &event);
+    };
+    send(QEvent::KeyPress, false, 1000);
+    for (int i = 0; i < 8; ++i) {
+        const quint64 repeatTime = 1660 + 40 * i;
+        send(QEvent::KeyRelease, repeatsMarked, repeatTime);
+        send(QEvent::KeyPress, repeatsMarked && i > 0, repeatTime);
+    }
+    QCOMPARE(edit->text(), QStringLiteral("444444444"));
+    QVERIFY(ReleaseSettled(program.worksheet.get()));
+    QVERIFY(program.seam.warnings.isEmpty());
+    send(QEvent::KeyRelease, false, 2100);
+
+    QTRY_COMPARE(program.seam.warnings, QStringList{MaximumLength()});
+    QCOMPARE(program.seam.beeps, 1);
+    QCOMPARE(edit->text(), QStringLiteral("444444"));
+    QCOMPARE(edit->selectedText(), QStringLiteral("444444"));
+}
+
+void KeystrokeFilterTest::inputWhileTheBoxIsDueGoesToTheBox_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<TimedSteps>("steps");
+    QTest::addColumn<QString>("shownDuringWarning");
+    QTest::addColumn<QString>("after");
+
+    // The seventh character goes down at 1000 and up at 1006; what follows arrives while its
+    // release waits to be told from a repeat, or while the box is open.
+    const TimedSteps seventh{Down(Qt::Key_7, "7", 1000), Up(Qt::Key_7, "7", 1006)};
+    QTest::newRow("next key 12 ms after the release")
+        << "123456" << seventh + TimedSteps{Down(Qt::Key_8, "8", 1012), Up(Qt::Key_8, "8", 1018)} << "1234567"
+        << "123456";
+    QTest::newRow("keys overlapping")
+        << "123456"
+        << TimedSteps{Down(Qt::Key_7, "7", 1000), Down(Qt::Key_8, "8", 1005), Up(Qt::Key_7, "7", 1010),
+                      Up(Qt::Key_8, "8", 1015)}
+        << "12345678" << "123456";
+    QTest::newRow("next key 200 ms after the release, the box open")
+        << "123456"
+        << seventh + TimedSteps{Pause(), Down(Qt::Key_8, "8", 1200), Up(Qt::Key_8, "8", 1206)}
+        << "1234567" << "123456";
+    QTest::newRow("the same key again 12 ms after the release")
+        << "123456" << seventh + TimedSteps{Down(Qt::Key_7, "7", 1012), Up(Qt::Key_7, "7", 1018)} << "1234567"
+        << "123456";
+    QTest::newRow("Backspace 12 ms after the release")
+        << "123456" << seventh + TimedSteps{Down(Qt::Key_Backspace, "\b", 1012), Up(Qt::Key_Backspace, "\b", 1018)}
+        << "1234567" << "123456";
+    QTest::newRow("Delete 12 ms after the release")
+        << "123456" << seventh + TimedSteps{Down(Qt::Key_Delete, "\x7f", 1012), Up(Qt::Key_Delete, "\x7f", 1018)}
+        << "1234567" << "123456";
+    // A refused character would bring the numeric warning on top of the length box.
+    QTest::newRow("a letter 12 ms after the release")
+        << "123456" << seventh + TimedSteps{Down(Qt::Key_A, "a", 1012), Up(Qt::Key_A, "a", 1018)} << "1234567"
+        << "123456";
+    // Compute must never read the seven characters the box is about to cut.
+    QTest::newRow("Compute clicked 12 ms after the release")
+        << "25.000" << seventh + TimedSteps{ClickCompute()} << "25.0007" << "25.000";
+}
+
+// Keys as X11 delivers them to the focused field. The box opens inside the step that makes it
+// due; the steps that remain arrive while it is open, before its OK.
+void KeystrokeFilterTest::inputWhileTheBoxIsDueGoesToTheBox()
+{
+    QFETCH(QString, before);
+    QFETCH(TimedSteps, steps);
+    QFETCH(QString, shownDuringWarning);
+    QFETCH(QString, after);
+
+    ProgramFixture program;
+    program.Field("txtInput2")->setText(QStringLiteral("20"));
+    QLineEdit* edit = program.Field("txtInput1");
+    edit->setFocus();
+    edit->setText(before);
+    int next = 0;
+    auto sendNext = [&] {
+        const TimedStep step = steps.at(next++);
+        switch (step.kind) {
+        case TimedStep::Press:
+        case TimedStep::Release: {
+            QKeyEvent event(step.kind == TimedStep::Press ? QEvent::KeyPress : QEvent::KeyRelease, step.key,
+                            Qt::NoModifier, step.text);
+            event.setTimestamp(step.time);
+            QApplication::sendEvent(edit, &event);
+            break;
+        }
+        case TimedStep::Pause:
+            QTRY_VERIFY(ReleaseSettled(program.worksheet.get()));
+            break;
+        case TimedStep::ClickCompute:
+            QTest::mouseClick(program.WorksheetButton("cmdCompute"), Qt::LeftButton);
+            break;
+        }
+    };
+    QString shown;
+    program.seam.onWarning = [&](const QString&) {
+        shown = edit->text();
+        while (next < steps.size())
+            sendNext();
+    };
+    while (next < steps.size())
+        sendNext();
+    QTRY_VERIFY(ReleaseSettled(program.worksheet.get()));
+
+    QCOMPARE(program.seam.warnings, QStringList{MaximumLength()});
+    QCOMPARE(program.seam.beeps, 1);
+    QCOMPARE(shown, shownDuringWarning);
+    QCOMPARE(edit->text(), after);
+    QCOMPARE(edit->selectedText(), after);
+    QVERIFY(program.worksheet->isVisible());
+    QVERIFY(!program.results->isVisible());
+    QVERIFY(!QFile::exists(home->DataFile()));
+}
+
+void KeystrokeFilterTest::enterDoesNotCompute()
+{
+    ProgramFixture program;
+    program.Field("txtInput1")->setText(QStringLiteral("25"));
+    program.Field("txtInput2")->setText(QStringLiteral("20"));
+    QTest::keyClick(program.Field("txtInput2"), Qt::Key_Return);
+    QTest::keyClick(program.Field("txtInput2"), Qt::Key_Enter, Qt::KeypadModifier);
+
+    QVERIFY(program.worksheet->isVisible());
+    QVERIFY(!program.results->isVisible());
+    QVERIFY(program.seam.warnings.isEmpty());
+    QVERIFY(!QFile::exists(home->DataFile()));
+}
+
+// The filter refuses the control characters that Ctrl+V, Ctrl+C, Ctrl+X, Ctrl+Z and Ctrl+A
+// type, so the field's menu names no shortcut; its entries still work with the pointer.
+void KeystrokeFilterTest::contextMenuPromisesNoRefusedShortcut()
+{
+    ProgramFixture program;
+    QLineEdit* edit = program.Field("txtInput1");
+    edit->setFocus();
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(edit, &request);
+    QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+
+    QAction* paste = nullptr;
+    int entries = 0;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() || action->menu())
+            continue;
+        ++entries;
+        QVERIFY2(!action->text().contains(QLatin1Char('\t')), qPrintable(action->text()));
+        QVERIFY2(action->shortcut().isEmpty(), qPrintable(action->text()));
+        if (action->text().remove(QLatin1Char('&')) == QStringLiteral("Paste"))
+            paste = action;
+    }
+    QVERIFY(entries >= 5);  // undo, redo, cut, copy, paste, delete, select all
+    QVERIFY(paste);
+    QVERIFY(paste->isEnabled());
+    paste->trigger();
+    menu->close();
+    QCOMPARE(edit->text(), QStringLiteral("99"));
+    QVERIFY(program.seam.warnings.isEmpty());
+}
+
+QTEST_MAIN(KeystrokeFilterTest)
+#include "InputFieldFilterTest.moc"
