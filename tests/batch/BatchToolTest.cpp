@@ -13,7 +13,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <locale.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -289,15 +288,12 @@ TEST(BatchTool, ReportIsTheWorksheetResultsText)
 
 // The report follows the decimal separator of the locale in the environment, as the
 // desktop program does, and takes the point where Windows-1252 has no such character;
-// CSV output always keeps the point.
+// CSV output always keeps the point. The locale need not be generated: with LOCPATH naming
+// an empty folder the C library finds none.
 TEST(BatchTool, ReportFollowsTheLocalesDecimalSeparator)
 {
-    for (const char* name : {"de_DE.UTF-8", "ar_SA.UTF-8"}) {
-        const locale_t installed = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr));
-        ASSERT_NE(installed, static_cast<locale_t>(nullptr))
-            << name << " is not installed: run scripts/install-dependencies.sh --tests";
-        freelocale(installed);
-    }
+    TempFolder noLocales;
+    const std::string noGeneratedLocales = "LOCPATH=" + noLocales.path.string();
     struct LocaleCase {
         std::vector<std::string> Environment;
         std::string Format;
@@ -310,6 +306,8 @@ TEST(BatchTool, ReportFollowsTheLocalesDecimalSeparator)
         {{"LC_ALL=ar_SA.UTF-8"}, "report", {"premorbid raw score on PELK = 23.7\r\n", "discrepancy = 0.374\r\n"}},
         {{"LC_ALL=C", "LANG=de_DE.UTF-8"}, "report", {"raw scores = -1.3\r\n"}},
         {{"LC_ALL=de_DE.UTF-8"}, "csv", {",23.74,-1.26", ",0.37363"}},
+        {{noGeneratedLocales, "LC_ALL=de_DE.UTF-8"}, "report", {"premorbid raw score on PELK = 23,7\r\n"}},
+        {{noGeneratedLocales, "LC_ALL=fr_FR.UTF-8"}, "report", {"premorbid raw score on PELK = 23,7\r\n"}},
     };
     TempFolder folder;
     const fs::path input = folder.path / "one.csv";
@@ -319,7 +317,7 @@ TEST(BatchTool, ReportFollowsTheLocalesDecimalSeparator)
         arguments.insert(arguments.end(), c.Environment.begin(), c.Environment.end());
         arguments.insert(arguments.end(), {PELK_BATCH_PATH, "--format", c.Format, input.string()});
         const ToolRun run = RunTool(arguments, "/dev/null", "/usr/bin/env");
-        SCOPED_TRACE(arguments[1] + " " + c.Format);
+        SCOPED_TRACE(c.Environment.back() + " " + c.Format);
         EXPECT_EQ(run.ExitCode, 0) << run.Err;
         for (const std::string& expected : c.Expected)
             EXPECT_NE(run.Out.find(expected), std::string::npos) << expected << " in\n" << run.Out;
