@@ -102,10 +102,10 @@ void LocaleSeparatorMatchTest::sameSeparatorAsTheDesktop()
     QProcessEnvironment processEnvironment = LocaleEnvironment(environment);
     processEnvironment.insert(QStringLiteral("LOCPATH"), noLocales.path());
 
-    const QByteArray desktop = Run(QCoreApplication::applicationFilePath(), {QString::fromLatin1(PrintSeparatorArgument)},
-                                   processEnvironment);
-    const QByteArray report = Run(QStringLiteral(PELK_BATCH_PATH), {QStringLiteral("--format"), QStringLiteral("report")},
-                                  processEnvironment, "raw,nart\r\n25,20\r\n");
+    const QByteArray desktop =
+        Run(QCoreApplication::applicationFilePath(), {QString::fromLatin1(PrintSeparatorArgument)}, processEnvironment);
+    const QByteArray report = Run(QStringLiteral(PELK_BATCH_PATH), {"--format", "report"}, processEnvironment,
+                                  "raw,nart\r\n25,20\r\n");
     const QByteArray prefix = " NART estimated premorbid raw score on PELK = 23";
     const qsizetype at = report.indexOf(prefix);
     QVERIFY2(at >= 0, report.constData());
@@ -117,13 +117,12 @@ void LocaleSeparatorMatchTest::sameSeparatorAsTheDesktop()
 
 int main(int argc, char** argv)
 {
+    QCoreApplication application(argc, argv);
     if (argc == 2 && std::strcmp(argv[1], PrintSeparatorArgument) == 0) {
-        QCoreApplication application(argc, argv);
         const std::string separator = LocaleDecimalSeparator();
         std::fwrite(separator.data(), 1, separator.size(), stdout);
         return 0;
     }
-    QCoreApplication application(argc, argv);
     LocaleSeparatorMatchTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -59,8 +59,14 @@ struct TimedStep {
 };
 using TimedSteps = QList<TimedStep>;
 
-TimedStep Down(Qt::Key key, const char* text, quint64 time) { return {TimedStep::Press, key, QString::fromLatin1(text), time}; }
-TimedStep Up(Qt::Key key, const char* text, quint64 time) { return {TimedStep::Release, key, QString::fromLatin1(text), time}; }
+TimedStep Down(Qt::Key key, const char* text, quint64 time)
+{
+    return {TimedStep::Press, key, QString::fromLatin1(text), time};
+}
+TimedStep Up(Qt::Key key, const char* text, quint64 time)
+{
+    return {TimedStep::Release, key, QString::fromLatin1(text), time};
+}
 TimedStep Pause() { return {TimedStep::Pause, Qt::Key_unknown, QString(), 0}; }
 TimedStep ClickCompute() { return {TimedStep::ClickCompute, Qt::Key_unknown, QString(), 0}; }
 
