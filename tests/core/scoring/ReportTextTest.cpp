@@ -131,8 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"first", "second", "third"},
                   {" User's Notes: first", Indent + "second", Indent + "third", " "}},
         NotesCase{"FirstLineEmpty", {"", "text"}, {" User's Notes: ", Indent + "text", " "}},
-        NotesCase{"EmptyLineInside", {"a", "", "b"}, {" User's Notes: a", Indent, Indent + "b", " "}}),
-    [](const testing::TestParamInfo<NotesCase>& info) { return std::string(info.param.name); });
+        NotesCase{"EmptyLineInside", {"a", "", "b"}, {" User's Notes: a", Indent, Indent + "b", " "}}));
 
 // Whole reports: everything after the paper's reference.
 struct WholeReportCase {
@@ -183,8 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                             " Discrepancy between premorbid and obtained raw scores = 7.0",
                             " One-tailed probability for discrepancy = 0.037",
                             "",
-                        }}),
-    [](const testing::TestParamInfo<WholeReportCase>& info) { return std::string(info.param.name); });
+                        }}));
 
 TEST(Report, FieldTextsAreEchoedAsTyped)
 {
