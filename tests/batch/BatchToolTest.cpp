@@ -9,7 +9,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include <fcntl.h>
@@ -18,11 +17,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/scoring/ComputeWorksheet.h"
 #include "core/arithmetic/DecimalText.h"
 #include "core/scoring/FieldReader.h"
 #include "core/text/ProgramTexts.h"
-#include "core/scoring/ReportText.h"
 #include "core/scoring/ScoreConversion.h"
 #include "tests/util/TempFolder.h"
 
@@ -77,6 +74,7 @@ struct FixtureCase {
     std::string Expected;  // the file holding the expected standard output; empty: not checked
     int ExitCode;
     std::string ErrorText;  // expected on stderr; empty: stderr must be empty
+    std::string OutText = "";  // the whole standard output, written out; empty: not checked
 };
 
 std::ostream& operator<<(std::ostream& out, const FixtureCase& c) { return out << c.Name; }
@@ -94,6 +92,9 @@ TEST_P(FixtureTest, GivesExpectedOutputAndStatus)
     EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Err;
     if (!c.Expected.empty()) {
         EXPECT_EQ(run.Out, ReadFile(Fixtures / c.Expected));
+    }
+    if (!c.OutText.empty()) {
+        EXPECT_EQ(run.Out, c.OutText);
     }
     if (c.ErrorText.empty()) {
         EXPECT_EQ(run.Err, "");
@@ -126,7 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "/no-such-folder/out.csv"},
         FixtureCase{"UnknownFormat", {"--format", "xml"}, "errors.csv", "", 2, "--format"},
         FixtureCase{"UnknownOption", {"--nart-only"}, "errors.csv", "", 2, "--nart-only"},
-        FixtureCase{"Version", {"--version"}, "", "", 0, ""}),
+        FixtureCase{"Version", {"--version"}, "", "", 0, "",
+                    "pelk-batch " PELK_VERSION "\n"
+                    "arithmetic: 64-bit significand, round to nearest even, correctly rounded exponential\n"}),
     [](const testing::TestParamInfo<FixtureCase>& info) { return info.param.Name; });
 
 TEST(BatchTool, ReadsStandardInputAndNamesIt)
@@ -249,41 +252,23 @@ TEST(BatchTool, OutputFileIsReplacedOnlyWhenComplete)
 }
 
 // The report is the results text that the worksheet would hold after computing the valid
-// rows in order, built here by the worksheet's core road.
+// rows in order (the desktop-against-batch test checks that agreement under three locales);
+// here its bytes are held against committed fixtures.
 TEST(BatchTool, ReportIsTheWorksheetResultsText)
 {
-    struct Cells {
-        std::string Raw;
-        std::string Nart;
-    };
-    const std::vector<Cells> rows = {
-        {"25", "20"}, {"4x", "20"}, {" 025", "35 "}, {"30.1", "0"}, {"12", "fifty"}, {"50", "50"}};
-
-    TempFolder folder;
-    const fs::path input = folder.path / "sample.csv";
-    std::string csv = "raw,nart\n";
-    for (const Cells& row : rows)
-        csv += row.Raw + "," + row.Nart + "\n";
-    WriteFile(input, csv);
-
     for (const bool nartOption : {true, false}) {
         SCOPED_TRACE(nartOption ? "NART option" : "--no-nart");
-        std::string resultsText;
-        for (const Cells& row : rows) {
-            const WorksheetResult result = ComputeWorksheet(ScoresEntry(row.Raw, row.Nart, nartOption));
-            if (const auto* outcome = std::get_if<WorksheetOutcome>(&result))
-                AppendReportLines(resultsText, outcome->ReportLines);
-        }
-
-        std::vector<std::string> arguments = {"--format", "report", input.string()};
+        // Under the C locale: the numbers take the point whatever the test's environment.
+        std::vector<std::string> arguments = {"/usr/bin/env", "LC_ALL=C", PELK_BATCH_PATH, "--format", "report",
+                                              (Fixtures / "report.csv").string()};
         if (!nartOption)
-            arguments.insert(arguments.begin(), "--no-nart");
-        const ToolRun run = RunTool(arguments);
+            arguments.push_back("--no-nart");
+        const ToolRun run = RunTool(arguments, "/dev/null", "/usr/bin/env");
         EXPECT_EQ(run.ExitCode, 1);
-        EXPECT_EQ(run.Out, resultsText);
-        EXPECT_NE(run.Err.find("sample.csv:3: INPUT ERROR"), std::string::npos) << run.Err;
-        EXPECT_EQ(run.Err.find("sample.csv:6: INPUT ERROR") != std::string::npos, nartOption) << run.Err;
-        EXPECT_EQ(run.Err.find("sample.csv:5: Too many steps") != std::string::npos, nartOption) << run.Err;
+        EXPECT_EQ(run.Out, ReadFile(Fixtures / (nartOption ? "report.expected.txt" : "report_no_nart.expected.txt")));
+        EXPECT_NE(run.Err.find("report.csv:3: INPUT ERROR"), std::string::npos) << run.Err;
+        EXPECT_EQ(run.Err.find("report.csv:6: INPUT ERROR") != std::string::npos, nartOption) << run.Err;
+        EXPECT_EQ(run.Err.find("report.csv:5: Too many steps") != std::string::npos, nartOption) << run.Err;
     }
 }
 

@@ -33,20 +33,20 @@ std::string Lines(const std::vector<std::string>& lines)
     return text;
 }
 
-// Everything down to and including the empty line after the paper's reference.
+// Everything down to and including the empty line after the paper's reference, written out
+// here rather than taken from the library, so that a changed line cannot pass.
 std::vector<std::string> Heading()
 {
     return {"",
             Title,
             "",
             " THIS PROGRAM IMPLEMENTS STATISTICAL METHODS DEVELOPED IN THE FOLLOWING PAPER:",
-            ReferenceLines[0],
-            ReferenceLines[1],
-            ReferenceLines[2],
+            " The published paper on PELK scaled scores, confidence limits on true scores, and NART",
+            " estimates of premorbid PELK performance. Its methods, as this program carries them out,",
+            " are set out in method.md, the documentation that accompanies this program.",
             ""};
 }
 
-// A function, not a global: the reference lines are globals of the library.
 std::string WorkedExample()
 {
     std::vector<std::string> lines = Heading();
