@@ -132,12 +132,23 @@ INSTANTIATE_TEST_SUITE_P(
                     "arithmetic: 64-bit significand, round to nearest even, correctly rounded exponential\n"}),
     [](const testing::TestParamInfo<FixtureCase>& info) { return info.param.Name; });
 
+// Without INPUT, with "-" as INPUT, and with the results going to a file named with --output.
 TEST(BatchTool, ReadsStandardInputAndNamesIt)
 {
-    const ToolRun run = RunTool({}, (Fixtures / "errors.csv").string());
-    EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_EQ(run.Out, ReadFile(Fixtures / "errors.expected.csv"));
-    EXPECT_NE(run.Err.find("<stdin>:3: INPUT ERROR"), std::string::npos) << run.Err;
+    TempFolder folder;
+    const fs::path output = folder.path / "scored.csv";
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, {"-"}, {"-", "--output", output.string()}}) {
+        SCOPED_TRACE(arguments.empty() ? "no INPUT" : arguments.size() == 1 ? "-" : "- --output");
+        const ToolRun run = RunTool(arguments, (Fixtures / "errors.csv").string());
+        EXPECT_EQ(run.ExitCode, 1);
+        const bool toFile = arguments.size() == 3;
+        EXPECT_EQ(toFile ? ReadFile(output) : run.Out, ReadFile(Fixtures / "errors.expected.csv"));
+        if (toFile) {
+            EXPECT_EQ(run.Out, "");
+        }
+        EXPECT_NE(run.Err.find("<stdin>:3: INPUT ERROR"), std::string::npos) << run.Err;
+    }
 }
 
 // Hostile bytes on standard input: the exit status and a text that stderr must hold whole.
