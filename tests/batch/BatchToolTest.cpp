@@ -19,7 +19,6 @@
 
 #include "core/arithmetic/DecimalText.h"
 #include "core/scoring/FieldReader.h"
-#include "core/text/ProgramTexts.h"
 #include "core/scoring/ScoreConversion.h"
 #include "tests/util/TempFolder.h"
 
@@ -348,8 +347,8 @@ TEST(BatchTool, NumbersReadBackBitForBit)
         for (std::string cell; std::getline(cellStream, cell, ',');)
             cells.push_back(cell);
         ASSERT_GE(cells.size(), 9u);
-        const ScoreResults expected = ConvertScores(ReadNumericField(cells[0], InputCaptions[0]).Value,
-                                                    ReadNumericField(cells[1], InputCaptions[1]).Value, true);
+        const ScoreResults expected = ConvertScores(ReadNumericField(cells[0], 0).Value,
+                                                    ReadNumericField(cells[1], 1).Value, true);
         EXPECT_EQ(std::stod(cells[2]), expected.ScaledScore);
         EXPECT_EQ(std::stod(cells[3]), expected.TrueScore);
         EXPECT_EQ(std::stod(cells[4]), expected.LowerLimit);

@@ -12,23 +12,20 @@
 
 namespace {
 
-const std::string RawCaption = "Raw score on the PELK:";
-const std::string NartCaption = "NART error score:";
-
 // ---------------------------------------------------------------- field reader
 
 struct ReadingCase {
     std::string text;
     double value;         // checked when the text is accepted
-    std::string warning;  // the whole message; empty when the text is accepted
-    std::string caption = RawCaption;
+    std::string warning;  // the whole box text; empty when the text is accepted
+    int row = 0;          // the field: 0 the raw score, 1 the NART error score
 };
 
 void PrintTo(const ReadingCase& c, std::ostream* os)
 {
     *os << Quoted(c.text);
-    if (c.caption != RawCaption)
-        *os << ' ' << Quoted(c.caption);
+    if (c.row != 0)
+        *os << " row " << c.row;
 }
 
 class FieldReader : public testing::TestWithParam<ReadingCase> {};
@@ -36,10 +33,14 @@ class FieldReader : public testing::TestWithParam<ReadingCase> {};
 TEST_P(FieldReader, ReadsTextAsTyped)
 {
     const ReadingCase& c = GetParam();
-    const FieldReading reading = ReadNumericField(c.text, c.caption);
-    EXPECT_EQ(reading.FieldError, !c.warning.empty());
-    EXPECT_EQ(reading.Warning, c.warning);
-    if (c.warning.empty()) {
+    const FieldReading reading = ReadNumericField(c.text, c.row);
+    ASSERT_EQ(reading.FieldError.has_value(), !c.warning.empty());
+    if (reading.FieldError) {
+        EXPECT_EQ(reading.FieldError->Row, c.row);
+        EXPECT_EQ(reading.FieldError->Kind, c.text.empty() ? RefusalKind::Empty : RefusalKind::NonNumeric);
+        EXPECT_EQ(reading.FieldError->FieldText, c.text);
+        EXPECT_EQ(RefusalBoxText(*reading.FieldError), c.warning);
+    } else {
         EXPECT_EQ(reading.Value, c.value);
     }
 }
@@ -53,11 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"7.", 7.0, ""}, ReadingCase{"025", 25.0, ""}, ReadingCase{".", 0.0, ""},
         ReadingCase{"   ", 0.0, ""},
         // The reader's two messages: nothing typed, and a text that is not a number.
-        ReadingCase{"", 0, "INPUT ERROR\r\r(  NART error score:  )\r\rData has not been entered in this field.",
-                    NartCaption},
+        ReadingCase{"", 0, "INPUT ERROR\r\r(  NART error score:  )\r\rData has not been entered in this field.", 1},
         ReadingCase{"", 0, "INPUT ERROR\r\r(  Raw score on the PELK:  )\r\rData has not been entered in this field."},
         ReadingCase{"4x", 0, "INPUT ERROR\r(  Raw score on the PELK:  4x  )\r\rEnter numeric data only."},
-        ReadingCase{"4x", 0, "INPUT ERROR\r(  NART error score:  4x  )\r\rEnter numeric data only.", NartCaption},
+        ReadingCase{"4x", 0, "INPUT ERROR\r(  NART error score:  4x  )\r\rEnter numeric data only.", 1},
         ReadingCase{" -3", 0, "INPUT ERROR\r(  Raw score on the PELK:   -3  )\r\rEnter numeric data only."},
         ReadingCase{"3-", 0, "INPUT ERROR\r(  Raw score on the PELK:  3-  )\r\rEnter numeric data only."},
         ReadingCase{"--3", 0, "INPUT ERROR\r(  Raw score on the PELK:  --3  )\r\rEnter numeric data only."},
@@ -70,22 +70,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FieldReaderEdges, LoneMinusReadsNegativeZeroWithoutError)
 {
-    const FieldReading reading = ReadNumericField("-", RawCaption);
+    const FieldReading reading = ReadNumericField("-", 0);
     EXPECT_FALSE(reading.FieldError);
     EXPECT_EQ(reading.Value, 0.0);
     EXPECT_TRUE(std::signbit(reading.Value));
     // and the range check lets that negative zero through
-    EXPECT_TRUE(CheckRawScoreRange(RawCaption, reading.Value).Passed);
+    EXPECT_FALSE(CheckRawScoreRange(0, reading.Value));
 }
 
 TEST(FieldReaderEdges, PastedTextReadsEveryFractionDigit)
 {
     // Far beyond what the six-character limit lets one type.
-    EXPECT_NEAR(ReadNumericField("12.3456789012", RawCaption).Value, 12.3456789012, 1e-12);
-    EXPECT_NEAR(ReadNumericField("0." + std::string(30, '3'), RawCaption).Value, 1.0 / 3.0, 1e-15);
+    EXPECT_NEAR(ReadNumericField("12.3456789012", 0).Value, 12.3456789012, 1e-12);
+    EXPECT_NEAR(ReadNumericField("0." + std::string(30, '3'), 0).Value, 1.0 / 3.0, 1e-15);
 
     // Places beyond the double's range add nothing and must not turn the value into NaN.
-    const FieldReading deep = ReadNumericField("1.5" + std::string(400, '0') + "7", RawCaption);
+    const FieldReading deep = ReadNumericField("1.5" + std::string(400, '0') + "7", 0);
     EXPECT_FALSE(deep.FieldError);
     EXPECT_EQ(deep.Value, 1.5);
 }
@@ -122,7 +122,7 @@ TEST(FieldReaderEdges, CarriedPowersGiveTheSameBits)
         for (int k = 0; k < places; ++k)
             text += static_cast<char>('0' + random() % 10);
         const double expected = ReadDividingByFreshPowers(text);
-        const double actual = ReadNumericField(text, RawCaption).Value;
+        const double actual = ReadNumericField(text, 0).Value;
         ASSERT_EQ(std::memcmp(&expected, &actual, sizeof expected), 0) << text;
     }
 }
