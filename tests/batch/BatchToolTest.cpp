@@ -9,7 +9,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include <fcntl.h>
@@ -17,10 +16,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/scoring/ComputeWorksheet.h"
 #include "core/arithmetic/DecimalText.h"
 #include "core/scoring/FieldReader.h"
-#include "core/scoring/ReportText.h"
 #include "core/scoring/ScoreConversion.h"
 #include "tests/util/TempFolder.h"
 
@@ -75,6 +72,7 @@ struct FixtureCase {
     std::string Expected;  // the file holding the expected standard output; empty: not checked
     int ExitCode;
     std::string ErrorText;  // expected on stderr; empty: stderr must be empty
+    std::string OutText = "";  // the whole standard output, written out; empty: not checked
 };
 
 std::ostream& operator<<(std::ostream& out, const FixtureCase& c) { return out << c.Name; }
@@ -92,6 +90,9 @@ TEST_P(FixtureTest, GivesExpectedOutputAndStatus)
     EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Err;
     if (!c.Expected.empty()) {
         EXPECT_EQ(run.Out, ReadFile(Fixtures / c.Expected));
+    }
+    if (!c.OutText.empty()) {
+        EXPECT_EQ(run.Out, c.OutText);
     }
     if (c.ErrorText.empty()) {
         EXPECT_EQ(run.Err, "");
@@ -124,15 +125,28 @@ INSTANTIATE_TEST_SUITE_P(
                     "/no-such-folder/out.csv"},
         FixtureCase{"UnknownFormat", {"--format", "xml"}, "errors.csv", "", 2, "--format"},
         FixtureCase{"UnknownOption", {"--nart-only"}, "errors.csv", "", 2, "--nart-only"},
-        FixtureCase{"Version", {"--version"}, "", "", 0, ""}),
+        FixtureCase{"Version", {"--version"}, "", "", 0, "",
+                    "pelk-batch " PELK_VERSION "\n"
+                    "arithmetic: 64-bit significand, round to nearest even, correctly rounded exponential\n"}),
     [](const testing::TestParamInfo<FixtureCase>& info) { return info.param.Name; });
 
+// Without INPUT, with "-" as INPUT, and with the results going to a file named with --output.
 TEST(BatchTool, ReadsStandardInputAndNamesIt)
 {
-    const ToolRun run = RunTool({}, (Fixtures / "errors.csv").string());
-    EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_EQ(run.Out, ReadFile(Fixtures / "errors.expected.csv"));
-    EXPECT_NE(run.Err.find("<stdin>:3: INPUT ERROR"), std::string::npos) << run.Err;
+    TempFolder folder;
+    const fs::path output = folder.path / "scored.csv";
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, {"-"}, {"-", "--output", output.string()}}) {
+        SCOPED_TRACE(arguments.empty() ? "no INPUT" : arguments.size() == 1 ? "-" : "- --output");
+        const ToolRun run = RunTool(arguments, (Fixtures / "errors.csv").string());
+        EXPECT_EQ(run.ExitCode, 1);
+        const bool toFile = arguments.size() == 3;
+        EXPECT_EQ(toFile ? ReadFile(output) : run.Out, ReadFile(Fixtures / "errors.expected.csv"));
+        if (toFile) {
+            EXPECT_EQ(run.Out, "");
+        }
+        EXPECT_NE(run.Err.find("<stdin>:3: INPUT ERROR"), std::string::npos) << run.Err;
+    }
 }
 
 // Hostile bytes on standard input: the exit status and a text that stderr must hold whole.
@@ -247,41 +261,23 @@ TEST(BatchTool, OutputFileIsReplacedOnlyWhenComplete)
 }
 
 // The report is the results text that the worksheet would hold after computing the valid
-// rows in order, built here by the worksheet's core road.
+// rows in order (the desktop-against-batch test checks that agreement under three locales);
+// here its bytes are held against committed fixtures.
 TEST(BatchTool, ReportIsTheWorksheetResultsText)
 {
-    struct Cells {
-        std::string Raw;
-        std::string Nart;
-    };
-    const std::vector<Cells> rows = {
-        {"25", "20"}, {"4x", "20"}, {" 025", "35 "}, {"30.1", "0"}, {"12", "fifty"}, {"50", "50"}};
-
-    TempFolder folder;
-    const fs::path input = folder.path / "sample.csv";
-    std::string csv = "raw,nart\n";
-    for (const Cells& row : rows)
-        csv += row.Raw + "," + row.Nart + "\n";
-    WriteFile(input, csv);
-
     for (const bool nartOption : {true, false}) {
         SCOPED_TRACE(nartOption ? "NART option" : "--no-nart");
-        std::string resultsText;
-        for (const Cells& row : rows) {
-            const WorksheetOutcome outcome = ComputeWorksheet(MakeWorksheetEntry(row.Raw, row.Nart, nartOption));
-            if (const auto* computed = std::get_if<ComputedReport>(&outcome))
-                AppendReportLines(resultsText, computed->ReportLines);
-        }
-
-        std::vector<std::string> arguments = {"--format", "report", input.string()};
+        // Under the C locale: the numbers take the point whatever the test's environment.
+        std::vector<std::string> arguments = {"/usr/bin/env", "LC_ALL=C", PELK_BATCH_PATH, "--format", "report",
+                                              (Fixtures / "report.csv").string()};
         if (!nartOption)
-            arguments.insert(arguments.begin(), "--no-nart");
-        const ToolRun run = RunTool(arguments);
+            arguments.push_back("--no-nart");
+        const ToolRun run = RunTool(arguments, "/dev/null", "/usr/bin/env");
         EXPECT_EQ(run.ExitCode, 1);
-        EXPECT_EQ(run.Out, resultsText);
-        EXPECT_NE(run.Err.find("sample.csv:3: INPUT ERROR"), std::string::npos) << run.Err;
-        EXPECT_EQ(run.Err.find("sample.csv:6: INPUT ERROR") != std::string::npos, nartOption) << run.Err;
-        EXPECT_EQ(run.Err.find("sample.csv:5: Too many steps") != std::string::npos, nartOption) << run.Err;
+        EXPECT_EQ(run.Out, ReadFile(Fixtures / (nartOption ? "report.expected.txt" : "report_no_nart.expected.txt")));
+        EXPECT_NE(run.Err.find("report.csv:3: INPUT ERROR"), std::string::npos) << run.Err;
+        EXPECT_EQ(run.Err.find("report.csv:6: INPUT ERROR") != std::string::npos, nartOption) << run.Err;
+        EXPECT_EQ(run.Err.find("report.csv:5: Too many steps") != std::string::npos, nartOption) << run.Err;
     }
 }
 

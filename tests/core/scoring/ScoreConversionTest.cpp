@@ -24,6 +24,8 @@ struct ConversionCase {
     bool tooManySteps;
 };
 
+void PrintTo(const ConversionCase& c, std::ostream* os) { *os << "raw " << c.raw << " NART " << c.nart; }
+
 class ConversionTable : public testing::TestWithParam<ConversionCase> {};
 
 // Scores go through the field reader, as they do in the program: its digit-by-digit
@@ -113,6 +115,8 @@ struct ThresholdCase {
     double raw;
     double scaled;
 };
+
+void PrintTo(const ThresholdCase& c, std::ostream* os) { *os << "raw " << c.raw; }
 
 class ScaledScoreThresholds : public testing::TestWithParam<ThresholdCase> {};
 
