@@ -106,6 +106,8 @@ test("the Compute command's boxes: the core's text, the field refused takes the 
         assert.equal(await page.title(), title);
         assert.equal(await stored(page), "before");
     }
+    // The Compute command's warnings come without the beep of the keystroke filter.
+    assert.equal((await record(page)).beeps, 0);
     await s.close();
 });
 
