@@ -140,6 +140,14 @@ PELK_ALWAYS_INLINE bool MultiplyFast(ExtendedBits a, ExtendedBits b, ExtendedBit
         }
         return false;
     }
+    if (a.Significand == TopBit || b.Significand == TopBit) {  // a power of two (0.5, 4): exact
+        const int biased = (a.SignExponent & 0x7FFF) + (b.SignExponent & 0x7FFF) - ExponentBias;
+        if (static_cast<unsigned>(biased - 1) >= 0x7FFEu)
+            return false;
+        result = ExtendedBits{a.Significand == TopBit ? b.Significand : a.Significand,
+                              static_cast<std::uint16_t>(((a.SignExponent ^ b.SignExponent) & SignMask) | biased)};
+        return true;
+    }
     std::uint64_t high, low;
     Multiply(a.Significand, b.Significand, high, low);
     const unsigned normalise = static_cast<unsigned>(high >> 63) ^ 1u;  // 1 when bit 127 is clear
@@ -156,6 +164,13 @@ PELK_ALWAYS_INLINE bool DivideFast(ExtendedBits a, ExtendedBits b, ExtendedBits&
         return false;
     const std::uint64_t divisor = b.Significand;
     int biased = (a.SignExponent & 0x7FFF) - (b.SignExponent & 0x7FFF) + ExponentBias;
+    const std::uint16_t sign = (a.SignExponent ^ b.SignExponent) & SignMask;
+    if (divisor == TopBit) {  // a power of two (the integrator's point counts): exact
+        if (static_cast<unsigned>(biased - 1) >= 0x7FFEu)
+            return false;
+        result = ExtendedBits{a.Significand, static_cast<std::uint16_t>(sign | biased)};
+        return true;
+    }
     std::uint64_t high = a.Significand, low = 0;
     if (a.Significand >= divisor) {  // a quotient in [1, 2): one bit less of the dividend shifted
         high = a.Significand >> 1;
@@ -174,7 +189,7 @@ PELK_ALWAYS_INLINE bool DivideFast(ExtendedBits a, ExtendedBits b, ExtendedBits&
     }
     if (static_cast<unsigned>(biased - 1) >= 0x7FFEu)
         return false;
-    result = ExtendedBits{quotient, static_cast<std::uint16_t>(((a.SignExponent ^ b.SignExponent) & SignMask) | biased)};
+    result = ExtendedBits{quotient, static_cast<std::uint16_t>(sign | biased)};
     return true;
 }
 

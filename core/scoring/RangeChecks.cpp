@@ -9,7 +9,9 @@ RangeCheck CheckScoreRange(const std::string& caption, double value,
                            const std::string& decimalSeparator, const std::string& sentence)
 {
     RangeCheck check;
-    if (value >= 0.0 && value <= 50.0)
+    // Compared in the program's own arithmetic: a processor flag that reads subnormals as
+    // zero must not let a negative score below the double range pass.
+    if (Extended(value) >= Extended(0) && Extended(value) <= Extended(50))
         return check;
     check.Passed = false;
     check.Warning = "INPUT ERROR\r(  " + caption + "  " + FormatFixed(value, 3, 3, decimalSeparator) +

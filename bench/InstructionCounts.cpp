@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: MIT
+// Runs one case of the arithmetic benchmark a given number of times inside Measured(), for
+// counting instructions with callgrind (bench/count-instructions.sh):
+//   arithmetic_instructions rows|typical|worst|exp integer|x87|expl COUNT
+// Instruction counts are steady on a shared machine where CPU times are not.
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/arithmetic/Extended.h"
+#include "core/csv/ResultColumns.h"
+#include "core/scoring/FieldReader.h"
+#include "core/scoring/ScoreConversion.h"
+#include "tests/util/X87Extended.h"
+#if PELK_HAVE_X87
+#include "bench/X87Conversion.h"
+#endif
+
+namespace {
+
+std::vector<std::pair<double, double>> TypicalRows()
+{
+    std::mt19937 generator(20240601);
+    std::uniform_int_distribution<int> raw(10, 40);
+    std::uniform_int_distribution<int> nart(5, 40);
+    std::vector<std::pair<double, double>> rows(1000);
+    for (auto& row : rows)
+        row = {raw(generator), nart(generator)};
+    return rows;
+}
+
+std::vector<Extended> DensityArguments()
+{
+    std::mt19937_64 random(1);
+    std::uniform_real_distribution<double> points(0.0, 9.5);
+    std::vector<Extended> arguments;
+    for (int i = 0; i < 4096; ++i) {
+        const double x = points(random);
+        arguments.push_back((Extended(-0x1p-1) * x) * x);
+    }
+    return arguments;
+}
+
+struct Case {
+    std::string name, path;
+    std::vector<std::pair<double, double>> rows;
+    std::vector<Extended> arguments;
+    double worstRaw = 0;
+};
+
+volatile double sink;
+volatile double typicalRaw = 25.0, typicalNart = 20.0, worstNart = 0.0;
+
+void WriteRow(const ScoreResults& results)
+{
+    static ScoredRow row;
+    static std::string line;
+    row.Results = results;
+    line.clear();
+    AppendResultColumns(line, row, true);
+    sink = static_cast<double>(line.size());
+}
+
+#if PELK_HAVE_X87
+ScoreResults FromX87(const x87_conversion::Results& x87, double raw)
+{
+    ScoreResults results;
+    results.ScaledScore = ScaledScoreFor(raw);
+    results.TrueScore = x87.TrueScore;
+    results.LowerLimit = x87.LowerLimit;
+    results.UpperLimit = x87.UpperLimit;
+    results.PremorbidEstimate = x87.PremorbidEstimate;
+    results.Probability = x87.Probability;
+    results.Discrepancy = Extended::FromBits(X87Extended::FromNative(x87.Discrepancy).Bits());
+    return results;
+}
+#endif
+
+// One unit of the case: a row (conversion and columns), a conversion, or an exp call.
+__attribute__((noinline)) void Measured(const Case& c, int count)
+{
+    const bool x87 = c.path != "integer";
+    for (int n = 0; n < count; ++n) {
+        if (c.name == "rows") {
+            for (const auto& [raw, nart] : c.rows) {
+#if PELK_HAVE_X87
+                if (x87) {
+                    WriteRow(FromX87(x87_conversion::ConvertScores(raw, nart, ScaledScoreFor(raw)), raw));
+                    continue;
+                }
+#endif
+                WriteRow(ConvertScores(raw, nart, true));
+            }
+        } else if (c.name == "typical" || c.name == "worst") {
+            // Read through volatiles, so that the compiler cannot fold the inline x87 code.
+            const double raw = c.name == "typical" ? typicalRaw : c.worstRaw;
+            const double nart = c.name == "typical" ? typicalNart : worstNart;
+#if PELK_HAVE_X87
+            if (x87) {
+                sink = x87_conversion::ConvertScores(raw, nart, ScaledScoreFor(raw)).Probability;
+                continue;
+            }
+#endif
+            sink = ConvertScores(raw, nart, true).Probability;
+        } else {
+            for (const Extended& argument : c.arguments) {
+#if PELK_HAVE_X87
+                if (x87) {
+                    sink = static_cast<double>(std::exp(ToLongDouble(argument.Bits())));
+                    continue;
+                }
+#endif
+                sink = static_cast<double>(Exp(argument));
+            }
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: arithmetic_instructions rows|typical|worst|exp integer|x87|expl COUNT\n");
+        return 2;
+    }
+    Case c;
+    c.name = argv[1];
+    c.path = argv[2];
+    c.rows = TypicalRows();
+    c.arguments = DensityArguments();
+    c.worstRaw = ReadNumericField("30.1", "raw:").Value;
+#if !PELK_HAVE_X87
+    if (c.path != "integer") {
+        std::fprintf(stderr, "no x87 here\n");
+        return 2;
+    }
+#endif
+    Measured(c, std::atoi(argv[3]));
+    return 0;
+}
