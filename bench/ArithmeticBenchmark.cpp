@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "core/arithmetic/Extended.h"
-#include "core/csv/ResultColumns.h"
+#include "core/csv/BatchCsv.h"
 #include "core/scoring/FieldReader.h"
 #include "core/scoring/ScoreConversion.h"
 #include "tests/util/X87Extended.h"
@@ -67,13 +67,13 @@ BENCHMARK(BM_ExpInteger);
 void BM_RowsInteger(benchmark::State& state)
 {
     const auto rows = TypicalRows();
-    ScoredRow row;
+    WorksheetOutcome outcome = ComputedReport{};
     std::string line;
     for (auto _ : state) {
         for (const auto& [raw, nart] : rows) {
-            row.Results = ConvertScores(raw, nart, true);
+            std::get<ComputedReport>(outcome).Results = ConvertScores(raw, nart, true);
             line.clear();
-            AppendResultColumns(line, row, true);
+            AppendResultColumns(line, outcome, true);
             benchmark::DoNotOptimize(line.data());
         }
     }
@@ -89,7 +89,7 @@ BENCHMARK(BM_TypicalRowInteger);
 
 void BM_WorstCaseInteger(benchmark::State& state)
 {
-    const double raw = ReadNumericField("30.1", "raw:").Value;
+    const double raw = ReadNumericField("30.1", 0).Value;
     for (auto _ : state)
         benchmark::DoNotOptimize(ConvertScores(raw, 0.0, true));
 }
@@ -126,15 +126,16 @@ ScoreResults FromX87(const x87_conversion::Results& x87, double raw)
 void BM_RowsX87(benchmark::State& state)
 {
     const auto rows = TypicalRows();
-    ScoredRow row;
+    WorksheetOutcome outcome = ComputedReport{};
     std::string line;
     for (auto _ : state) {
         for (auto [raw, nart] : rows) {
             benchmark::DoNotOptimize(raw);
             benchmark::DoNotOptimize(nart);
-            row.Results = FromX87(x87_conversion::ConvertScores(raw, nart, ScaledScoreFor(raw)), raw);
+            std::get<ComputedReport>(outcome).Results =
+                FromX87(x87_conversion::ConvertScores(raw, nart, ScaledScoreFor(raw)), raw);
             line.clear();
-            AppendResultColumns(line, row, true);
+            AppendResultColumns(line, outcome, true);
             benchmark::DoNotOptimize(line.data());
         }
     }
@@ -155,7 +156,7 @@ BENCHMARK(BM_TypicalRowX87);
 void BM_WorstCaseX87(benchmark::State& state)
 {
     for (auto _ : state) {
-        double raw = ReadNumericField("30.1", "raw:").Value, nart = 0.0;
+        double raw = ReadNumericField("30.1", 0).Value, nart = 0.0;
         benchmark::DoNotOptimize(raw);
         benchmark::DoNotOptimize(nart);
         benchmark::DoNotOptimize(x87_conversion::ConvertScores(raw, nart, ScaledScoreFor(raw)));
@@ -171,7 +172,7 @@ void BM_ReadMegabyteField(benchmark::State& state)
     while (text.size() < (1u << 20))
         text += static_cast<char>('0' + random() % 10);
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReadNumericField(text, "raw:"));
+        benchmark::DoNotOptimize(ReadNumericField(text, 0));
 }
 BENCHMARK(BM_ReadMegabyteField)->Unit(benchmark::kMillisecond);
 

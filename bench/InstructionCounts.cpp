@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/arithmetic/Extended.h"
-#include "core/csv/ResultColumns.h"
+#include "core/csv/BatchCsv.h"
 #include "core/scoring/FieldReader.h"
 #include "core/scoring/ScoreConversion.h"
 #include "tests/util/X87Extended.h"
@@ -59,11 +59,11 @@ volatile double typicalRaw = 25.0, typicalNart = 20.0, worstNart = 0.0;
 
 void WriteRow(const ScoreResults& results)
 {
-    static ScoredRow row;
+    static WorksheetOutcome outcome = ComputedReport{};
     static std::string line;
-    row.Results = results;
+    std::get<ComputedReport>(outcome).Results = results;
     line.clear();
-    AppendResultColumns(line, row, true);
+    AppendResultColumns(line, outcome, true);
     sink = static_cast<double>(line.size());
 }
 
@@ -135,7 +135,7 @@ int main(int argc, char** argv)
     c.path = argv[2];
     c.rows = TypicalRows();
     c.arguments = DensityArguments();
-    c.worstRaw = ReadNumericField("30.1", "raw:").Value;
+    c.worstRaw = ReadNumericField("30.1", 0).Value;
 #if !PELK_HAVE_X87
     if (c.path != "integer") {
         std::fprintf(stderr, "no x87 here\n");

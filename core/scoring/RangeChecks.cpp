@@ -1,36 +1,31 @@
 // SPDX-License-Identifier: MIT
 #include "core/scoring/RangeChecks.h"
 
-#include "core/scoring/NumberFormat.h"
+#include "core/arithmetic/Extended.h"
 
 namespace {
 
-RangeCheck CheckScoreRange(const std::string& caption, double value,
-                           const std::string& decimalSeparator, const std::string& sentence)
+std::optional<InputRefusal> CheckScoreRange(int row, double value, RefusalKind kind)
 {
-    RangeCheck check;
     // Compared in the program's own arithmetic: a processor flag that reads subnormals as
     // zero must not let a negative score below the double range pass.
     if (Extended(value) >= Extended(0) && Extended(value) <= Extended(50))
-        return check;
-    check.Passed = false;
-    check.Warning = "INPUT ERROR\r(  " + caption + "  " + FormatFixed(value, 3, 3, decimalSeparator) +
-                    "  )" + "\r" + sentence;
-    return check;
+        return std::nullopt;
+    InputRefusal refusal;
+    refusal.Row = row;
+    refusal.Kind = kind;
+    refusal.Value = value;
+    return refusal;
 }
 
 }  // namespace
 
-RangeCheck CheckRawScoreRange(const std::string& caption, double value,
-                              const std::string& decimalSeparator)
+std::optional<InputRefusal> CheckRawScoreRange(int row, double value)
 {
-    return CheckScoreRange(caption, value, decimalSeparator,
-                           "Raw PELK scores cannot be negative and cannot exceed 50 ");
+    return CheckScoreRange(row, value, RefusalKind::RawScoreOutOfRange);
 }
 
-RangeCheck CheckNartScoreRange(const std::string& caption, double value,
-                               const std::string& decimalSeparator)
+std::optional<InputRefusal> CheckNartScoreRange(int row, double value)
 {
-    return CheckScoreRange(caption, value, decimalSeparator,
-                           "NART error scores cannot be negative and cannot exceed 50 ");
+    return CheckScoreRange(row, value, RefusalKind::NartScoreOutOfRange);
 }
