@@ -14,6 +14,7 @@
 
 #include "core/arithmetic/ExpTestHooks.h"
 #include "core/arithmetic/Extended.h"
+#include "core/arithmetic/MultiWord.h"
 
 using namespace extended_detail;
 
@@ -184,131 +185,7 @@ bool FastExp(bool negative, int exponent, std::uint64_t significand, ExtendedBit
 // Multi-word fixed point: value = words / 2^(64 * fractionWords), least significant first,
 // with one integer word on top; at most MaximumFractionWords + 1 words, on the stack.
 constexpr std::size_t MaximumFractionWords = sizeof LnTwoWords / sizeof LnTwoWords[0];
-
-class Words {
-public:
-    explicit Words(std::size_t size) : count(size)
-    {
-        for (std::size_t i = 0; i < count; ++i)
-            words[i] = 0;
-    }
-    std::size_t size() const { return count; }
-    std::uint64_t& operator[](std::size_t i) { return words[i]; }
-    std::uint64_t operator[](std::size_t i) const { return words[i]; }
-
-private:
-    std::uint64_t words[MaximumFractionWords + 1];
-    std::size_t count;
-};
-
-void AddTo(Words& a, const Words& b)
-{
-    std::uint64_t carry = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const std::uint64_t sum = a[i] + b[i];
-        const std::uint64_t withCarry = sum + carry;
-        carry = (sum < a[i] ? 1 : 0) + (withCarry < sum ? 1 : 0);
-        a[i] = withCarry;
-    }
-}
-
-void SubtractFrom(Words& a, const Words& b)
-{
-    std::uint64_t borrow = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const std::uint64_t difference = a[i] - b[i] - borrow;
-        borrow = (a[i] < b[i] || (a[i] == b[i] && borrow)) ? 1 : 0;
-        a[i] = difference;
-    }
-}
-
-int Compare(const Words& a, const Words& b)
-{
-    for (std::size_t i = a.size(); i-- > 0;) {
-        if (a[i] != b[i])
-            return a[i] < b[i] ? -1 : 1;
-    }
-    return 0;
-}
-
-bool IsZero(const Words& a)
-{
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i])
-            return false;
-    }
-    return true;
-}
-
-// a * b, truncated to the same fixed point.
-Words MultiplyFixed(const Words& a, const Words& b, std::size_t fractionWords)
-{
-    std::uint64_t full[2 * (MaximumFractionWords + 1) + 1] = {};
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (!a[i])
-            continue;
-        std::uint64_t carry = 0;
-        for (std::size_t k = 0; k < b.size(); ++k) {
-            std::uint64_t high, low;
-            Multiply(a[i], b[k], high, low);
-            low += carry;
-            high += low < carry ? 1 : 0;
-            full[i + k] += low;
-            high += full[i + k] < low ? 1 : 0;
-            carry = high;
-        }
-        for (std::size_t k = i + b.size(); carry; ++k) {
-            full[k] += carry;
-            carry = full[k] < carry ? 1 : 0;
-        }
-    }
-    Words result(a.size());
-    for (std::size_t i = 0; i < a.size(); ++i)
-        result[i] = full[fractionWords + i];
-    return result;
-}
-
-// a * factor (the integer word must not overflow).
-Words MultiplySmall(const Words& a, std::uint64_t factor)
-{
-    Words result(a.size());
-    std::uint64_t carry = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        std::uint64_t high, low;
-        Multiply(a[i], factor, high, low);
-        low += carry;
-        high += low < carry ? 1 : 0;
-        result[i] = low;
-        carry = high;
-    }
-    return result;
-}
-
-// a / divisor, truncated; divisor below 2^32.
-void DivideSmall(Words& a, std::uint32_t divisor)
-{
-    std::uint64_t remainder = 0;
-    for (std::size_t i = a.size(); i-- > 0;) {
-        const std::uint64_t upper = (remainder << 32) | (a[i] >> 32);
-        const std::uint64_t upperQuotient = upper / divisor;
-        remainder = upper % divisor;
-        const std::uint64_t lower = (remainder << 32) | (a[i] & 0xFFFFFFFFu);
-        const std::uint64_t lowerQuotient = lower / divisor;
-        remainder = lower % divisor;
-        a[i] = (upperQuotient << 32) | lowerQuotient;
-    }
-}
-
-bool TestBit(const Words& a, std::size_t bit) { return (a[bit / 64] >> (bit % 64)) & 1; }
-
-int TopBitIndex(const Words& a)
-{
-    for (std::size_t i = a.size(); i-- > 0;) {
-        if (a[i])
-            return static_cast<int>(i * 64) + 63 - LeadingZeros(a[i]);
-    }
-    return -1;
-}
+using Words = MultiWord<MaximumFractionWords + 1>;
 
 // ln 2 truncated to fractionWords words: below the exact value by less than 2 units (the
 // constant's own rounding and the cut).
