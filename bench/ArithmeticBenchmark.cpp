@@ -17,41 +17,15 @@
 #include <utility>
 #include <vector>
 
+#include "bench/ArithmeticCases.h"
 #include "core/arithmetic/Extended.h"
 #include "core/csv/BatchCsv.h"
 #include "core/scoring/FieldReader.h"
 #include "core/scoring/ScoreConversion.h"
-#include "tests/util/X87Extended.h"
-#if PELK_HAVE_X87
-#include "bench/X87Conversion.h"
-#endif
 
 namespace {
 
-// Arguments as the density forms them, (-0.5 x) x for x in [0, 9.5].
-std::vector<Extended> DensityArguments()
-{
-    std::mt19937_64 random(1);
-    std::uniform_real_distribution<double> points(0.0, 9.5);
-    std::vector<Extended> arguments;
-    for (int i = 0; i < 4096; ++i) {
-        const double x = points(random);
-        arguments.push_back((Extended(-0x1p-1) * x) * x);
-    }
-    return arguments;
-}
-
-// Typical whole-number scores, the same every run.
-std::vector<std::pair<double, double>> TypicalRows()
-{
-    std::mt19937 generator(20240601);
-    std::uniform_int_distribution<int> raw(10, 40);
-    std::uniform_int_distribution<int> nart(5, 40);
-    std::vector<std::pair<double, double>> rows(1000);
-    for (auto& row : rows)
-        row = {raw(generator), nart(generator)};
-    return rows;
-}
+using namespace arithmetic_cases;
 
 void BM_ExpInteger(benchmark::State& state)
 {
@@ -109,19 +83,6 @@ void BM_ExpCLibraryExpl(benchmark::State& state)
 }
 BENCHMARK(BM_ExpCLibraryExpl);
 
-// The x87 conversion's results in the row that the columns are written from.
-ScoreResults FromX87(const x87_conversion::Results& x87, double raw)
-{
-    ScoreResults results;
-    results.ScaledScore = ScaledScoreFor(raw);
-    results.TrueScore = x87.TrueScore;
-    results.LowerLimit = x87.LowerLimit;
-    results.UpperLimit = x87.UpperLimit;
-    results.PremorbidEstimate = x87.PremorbidEstimate;
-    results.Probability = x87.Probability;
-    results.Discrepancy = Extended::FromBits(X87Extended::FromNative(x87.Discrepancy).Bits());
-    return results;
-}
 
 void BM_RowsX87(benchmark::State& state)
 {

@@ -13,39 +13,15 @@
 #include <utility>
 #include <vector>
 
+#include "bench/ArithmeticCases.h"
 #include "core/arithmetic/Extended.h"
 #include "core/csv/BatchCsv.h"
 #include "core/scoring/FieldReader.h"
 #include "core/scoring/ScoreConversion.h"
-#include "tests/util/X87Extended.h"
-#if PELK_HAVE_X87
-#include "bench/X87Conversion.h"
-#endif
 
 namespace {
 
-std::vector<std::pair<double, double>> TypicalRows()
-{
-    std::mt19937 generator(20240601);
-    std::uniform_int_distribution<int> raw(10, 40);
-    std::uniform_int_distribution<int> nart(5, 40);
-    std::vector<std::pair<double, double>> rows(1000);
-    for (auto& row : rows)
-        row = {raw(generator), nart(generator)};
-    return rows;
-}
-
-std::vector<Extended> DensityArguments()
-{
-    std::mt19937_64 random(1);
-    std::uniform_real_distribution<double> points(0.0, 9.5);
-    std::vector<Extended> arguments;
-    for (int i = 0; i < 4096; ++i) {
-        const double x = points(random);
-        arguments.push_back((Extended(-0x1p-1) * x) * x);
-    }
-    return arguments;
-}
+using namespace arithmetic_cases;
 
 struct Case {
     std::string name, path;
@@ -66,21 +42,6 @@ void WriteRow(const ScoreResults& results)
     AppendResultColumns(line, outcome, true);
     sink = static_cast<double>(line.size());
 }
-
-#if PELK_HAVE_X87
-ScoreResults FromX87(const x87_conversion::Results& x87, double raw)
-{
-    ScoreResults results;
-    results.ScaledScore = ScaledScoreFor(raw);
-    results.TrueScore = x87.TrueScore;
-    results.LowerLimit = x87.LowerLimit;
-    results.UpperLimit = x87.UpperLimit;
-    results.PremorbidEstimate = x87.PremorbidEstimate;
-    results.Probability = x87.Probability;
-    results.Discrepancy = Extended::FromBits(X87Extended::FromNative(x87.Discrepancy).Bits());
-    return results;
-}
-#endif
 
 // One unit of the case: a row (conversion and columns), a conversion, or an exp call.
 __attribute__((noinline)) void Measured(const Case& c, int count)

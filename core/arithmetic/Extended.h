@@ -179,18 +179,12 @@ PELK_ALWAYS_INLINE bool DivideFast(ExtendedBits a, ExtendedBits b, ExtendedBits&
         --biased;
     }
     std::uint64_t remainder;
-    std::uint64_t quotient = Divide(high, low, divisor, remainder);
-    // Round to nearest, ties to even: compare the remainder with half the divisor.
+    const std::uint64_t quotient = Divide(high, low, divisor, remainder);
+    // The remainder against half the divisor, as the bits below the quotient: above, at or
+    // below one half, and whether anything is left.
     const std::uint64_t rest = divisor - remainder;
-    quotient += static_cast<std::uint64_t>(remainder > rest || (remainder == rest && (quotient & 1)));
-    if (quotient == 0) {
-        quotient = TopBit;
-        ++biased;
-    }
-    if (static_cast<unsigned>(biased - 1) >= 0x7FFEu)
-        return false;
-    result = ExtendedBits{quotient, static_cast<std::uint16_t>(sign | biased)};
-    return true;
+    const std::uint64_t below = remainder > rest ? TopBit | 1 : remainder == rest ? TopBit : remainder != 0 ? 1 : 0;
+    return RoundAndPack(sign, biased, quotient, below, result);
 }
 
 }  // namespace extended_detail
