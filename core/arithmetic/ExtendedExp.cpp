@@ -59,7 +59,7 @@ void Subtract128(Word128& a, Word128 b)
 }
 
 // x = -1^negative * significand * 2^(exponent - 63), exponent in [-65, 13].
-bool FastExp(bool negative, int exponent, std::uint64_t significand, ExtendedBits& result)
+PELK_ALWAYS_INLINE bool FastExp(bool negative, int exponent, std::uint64_t significand, ExtendedBits& result)
 {
     // |k| = nearest integer to |x| 256/ln2: the product |x| 256/ln2 * 2^(118 - exponent).
     std::uint64_t estimateHigh, estimateLow;
