@@ -70,6 +70,8 @@ void BM_WorstCaseInteger(benchmark::State& state)
 BENCHMARK(BM_WorstCaseInteger)->Unit(benchmark::kMillisecond);
 
 #if PELK_HAVE_X87
+volatile double typicalRaw = 25.0, typicalNart = 20.0, worstRaw = 0.0, worstNart = 0.0;
+
 void BM_ExpCLibraryExpl(benchmark::State& state)
 {
     std::vector<long double> arguments;
@@ -90,9 +92,7 @@ void BM_RowsX87(benchmark::State& state)
     WorksheetOutcome outcome = ComputedReport{};
     std::string line;
     for (auto _ : state) {
-        for (auto [raw, nart] : rows) {
-            benchmark::DoNotOptimize(raw);
-            benchmark::DoNotOptimize(nart);
+        for (const auto& [raw, nart] : rows) {
             std::get<ComputedReport>(outcome).Results =
                 FromX87(x87_conversion::ConvertScores(raw, nart, ScaledScoreFor(raw)), raw);
             line.clear();
@@ -106,21 +106,19 @@ BENCHMARK(BM_RowsX87)->Unit(benchmark::kMillisecond);
 void BM_TypicalRowX87(benchmark::State& state)
 {
     for (auto _ : state) {
-        double raw = 25.0, nart = 20.0;  // opaque, so that the compiler cannot fold the inline x87 code
-        benchmark::DoNotOptimize(raw);
-        benchmark::DoNotOptimize(nart);
-        benchmark::DoNotOptimize(x87_conversion::ConvertScores(raw, nart, ScaledScoreFor(raw)));
+        // Read through volatiles, so that the compiler cannot fold the inline x87 code.
+        const double raw = typicalRaw, nart = typicalNart;
+        benchmark::DoNotOptimize(x87_conversion::ConvertScores(raw, nart, ScaledScoreFor(raw)).Probability);
     }
 }
 BENCHMARK(BM_TypicalRowX87);
 
 void BM_WorstCaseX87(benchmark::State& state)
 {
+    worstRaw = ReadNumericField("30.1", 0).Value;
     for (auto _ : state) {
-        double raw = ReadNumericField("30.1", 0).Value, nart = 0.0;
-        benchmark::DoNotOptimize(raw);
-        benchmark::DoNotOptimize(nart);
-        benchmark::DoNotOptimize(x87_conversion::ConvertScores(raw, nart, ScaledScoreFor(raw)));
+        const double raw = worstRaw, nart = worstNart;
+        benchmark::DoNotOptimize(x87_conversion::ConvertScores(raw, nart, ScaledScoreFor(raw)).Probability);
     }
 }
 BENCHMARK(BM_WorstCaseX87)->Unit(benchmark::kMillisecond);

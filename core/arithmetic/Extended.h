@@ -105,8 +105,14 @@ PELK_ALWAYS_INLINE bool AddFast(ExtendedBits a, ExtendedBits b, ExtendedBits& re
         bBiased = swapBiased;
     }
     const unsigned shift = static_cast<unsigned>(aBiased - bBiased);
-    if (shift > 63)
-        return false;
+    if (shift > 63) {
+        // b below a quarter of a's last unit (and below half the unit under a power of two):
+        // the sum rounds to a, whichever the signs.
+        if (shift < 66)
+            return false;
+        result = a;
+        return true;
+    }
     // b aligned to a: bHigh + bLow / 2^64, exact.
     const std::uint64_t bHigh = b.Significand >> shift;
     const std::uint64_t bLow = (b.Significand << 1) << (63 - shift);
@@ -156,6 +162,24 @@ PELK_ALWAYS_INLINE bool MultiplyFast(ExtendedBits a, ExtendedBits b, ExtendedBit
     const int biased = (a.SignExponent & 0x7FFF) + (b.SignExponent & 0x7FFF) - ExponentBias + 1 -
                        static_cast<int>(normalise);
     return RoundAndPack((a.SignExponent ^ b.SignExponent) & SignMask, biased, high, low, result);
+}
+
+// Comparisons of normal values and zeros; false leaves it to the general routine.
+PELK_ALWAYS_INLINE bool CompareFast(ExtendedBits a, ExtendedBits b, bool& less, bool& equal)
+{
+    if (!((IsNormal(a) || IsZero(a)) && (IsNormal(b) || IsZero(b))))
+        return false;
+    const bool aNegative = (a.SignExponent & SignMask) && a.Significand != 0;
+    const bool bNegative = (b.SignExponent & SignMask) && b.Significand != 0;
+    const unsigned aBiased = a.SignExponent & 0x7FFFu, bBiased = b.SignExponent & 0x7FFFu;
+    equal = aNegative == bNegative && aBiased == bBiased && a.Significand == b.Significand;
+    if (aNegative != bNegative) {
+        less = aNegative;
+        return true;
+    }
+    const bool magnitudeLess = aBiased < bBiased || (aBiased == bBiased && a.Significand < b.Significand);
+    less = aNegative ? !magnitudeLess && !equal : magnitudeLess;
+    return true;
 }
 
 PELK_ALWAYS_INLINE bool DivideFast(ExtendedBits a, ExtendedBits b, ExtendedBits& result)
@@ -284,8 +308,18 @@ public:
         a.bits.SignExponent ^= extended_detail::SignMask;
         return a;
     }
-    friend bool operator==(Extended a, Extended b) { return extended_detail::EqualGeneral(a.bits, b.bits); }
-    friend bool operator<(Extended a, Extended b) { return extended_detail::LessGeneral(a.bits, b.bits); }
+    friend bool operator==(Extended a, Extended b)
+    {
+        bool less, equal;
+        return extended_detail::CompareFast(a.bits, b.bits, less, equal) ? equal
+                                                                           : extended_detail::EqualGeneral(a.bits, b.bits);
+    }
+    friend bool operator<(Extended a, Extended b)
+    {
+        bool less, equal;
+        return extended_detail::CompareFast(a.bits, b.bits, less, equal) ? less
+                                                                           : extended_detail::LessGeneral(a.bits, b.bits);
+    }
     friend bool operator!=(Extended a, Extended b) { return !(a == b); }
     friend bool operator>(Extended a, Extended b) { return b < a; }
     friend bool operator<=(Extended a, Extended b) { return a < b || a == b; }

@@ -205,6 +205,11 @@ TEST(Extended, FastPathsEqualTheGeneralRoutines)
             if (DivideFast(a, b, fast)) {
                 ASSERT_EQ(fast, DivideGeneral(a, b)) << Hex(a) << " / " << Hex(b);
             }
+            bool less, equal;
+            if (CompareFast(a, b, less, equal)) {
+                ASSERT_EQ(less, LessGeneral(a, b)) << Hex(a) << " < " << Hex(b);
+                ASSERT_EQ(equal, EqualGeneral(a, b)) << Hex(a) << " == " << Hex(b);
+            }
         }
         const ExtendedBits value = operands[i];
         std::uint64_t inlineRaw;
