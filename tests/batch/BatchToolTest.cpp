@@ -20,6 +20,7 @@
 #include "core/scoring/FieldReader.h"
 #include "core/scoring/ScoreConversion.h"
 #include "tests/util/TempFolder.h"
+#include "tests/util/X87Extended.h"
 
 namespace {
 
@@ -352,8 +353,8 @@ TEST(BatchTool, NumbersReadBackBitForBit)
         EXPECT_EQ(std::stod(cells[4]), expected.LowerLimit);
         EXPECT_EQ(std::stod(cells[5]), expected.UpperLimit);
         EXPECT_EQ(std::stod(cells[6]), expected.PremorbidEstimate);
-#if PELK_NATIVE_EXTENDED
-        EXPECT_EQ(NativeExtended::FromNative(std::stold(cells[7])), expected.Discrepancy);  // reads back
+#if PELK_HAVE_X87
+        EXPECT_TRUE(X87Extended::FromNative(std::stold(cells[7])) == X87Extended::FromBits(expected.Discrepancy.Bits()));  // reads back
 #else
         EXPECT_EQ(cells[7], ShortestText(expected.Discrepancy.Bits()));
 #endif
