@@ -52,7 +52,7 @@ private:
 
     ModalSeam& seam;
     bool closingAllowed = false;
-    QString proposedSavePath = QStringLiteral("results.txt");
+    QString proposedSavePath;  // the name proposed by the next Save Output
     bool shownBefore = false;
 
     QFrame* Panel1 = nullptr;

@@ -82,45 +82,45 @@ void KeystrokeFilterTest::init()
 
 void KeystrokeFilterTest::keys_data()
 {
-    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("row");
     QTest::addColumn<QString>("before");
     QTest::addColumn<Keystrokes>("keystrokes");
     QTest::addColumn<QString>("after");
     QTest::addColumn<int>("refused");
 
-    QTest::newRow("letter after digits") << "txtInput1" << "" << Typed("12a") << "12" << 1;
-    QTest::newRow("blank, comma and plus") << "txtInput2" << "" << Typed("1 ,+2") << "12" << 3;
-    QTest::newRow("minus and point anywhere") << "txtInput1" << "" << Typed("--1..2") << "--1..2" << 0;
-    QTest::newRow("non-ASCII letter") << "txtInput1" << "" << Typed(QStringLiteral("1\u00e9")) << "1" << 1;
-    QTest::newRow("hidden row's field too") << "txtinput8" << "" << Typed("x5") << "5" << 1;
+    QTest::newRow("letter after digits") << 0 << "" << Typed("12a") << "12" << 1;
+    QTest::newRow("blank, comma and plus") << 1 << "" << Typed("1 ,+2") << "12" << 3;
+    QTest::newRow("minus and point anywhere") << 0 << "" << Typed("--1..2") << "--1..2" << 0;
+    QTest::newRow("non-ASCII letter") << 0 << "" << Typed(QStringLiteral("1\u00e9")) << "1" << 1;
+    QTest::newRow("hidden row's field too") << 7 << "" << Typed("x5") << "5" << 1;
     QTest::newRow("Ctrl+V as a control character")
-        << "txtInput1" << "12" << Keystrokes{Key(Qt::Key_V, "\x16", Qt::ControlModifier)} << "12" << 1;
+        << 0 << "12" << Keystrokes{Key(Qt::Key_V, "\x16", Qt::ControlModifier)} << "12" << 1;
     QTest::newRow("Ctrl+A then Ctrl+X as control characters")
-        << "txtInput1" << "12"
+        << 0 << "12"
         << Keystrokes{Key(Qt::Key_A, "\x01", Qt::ControlModifier), Key(Qt::Key_X, "\x18", Qt::ControlModifier)}
         << "12" << 2;
-    QTest::newRow("Escape types a control character") << "txtInput1" << "12" << Keystrokes{Key(Qt::Key_Escape, "\x1b")}
+    QTest::newRow("Escape types a control character") << 0 << "12" << Keystrokes{Key(Qt::Key_Escape, "\x1b")}
                                                        << "12" << 1;
     // Delete carries the text "\x7f" on X11; it and the cursor keys type nothing.
     QTest::newRow("editing keys work")
-        << "txtInput1" << "1234"
+        << 0 << "1234"
         << Keystrokes{Key(Qt::Key_Home), Key(Qt::Key_Delete, "\x7f"), Key(Qt::Key_End), Key(Qt::Key_Left),
                       Key(Qt::Key_Backspace, "\b"), Key(Qt::Key_Right)} +
                Typed("7")
         << "247" << 0;
-    QTest::newRow("Enter passes") << "txtInput1" << "25" << Keystrokes{Key(Qt::Key_Return, "\r")} << "25" << 0;
+    QTest::newRow("Enter passes") << 0 << "25" << Keystrokes{Key(Qt::Key_Return, "\r")} << "25" << 0;
 }
 
 void KeystrokeFilterTest::keys()
 {
-    QFETCH(QString, field);
+    QFETCH(int, row);
     QFETCH(QString, before);
     QFETCH(Keystrokes, keystrokes);
     QFETCH(QString, after);
     QFETCH(int, refused);
 
     ProgramFixture program;
-    QLineEdit* edit = program.Field(qPrintable(field));
+    QLineEdit* edit = program.Field(static_cast<std::size_t>(row));
     edit->setText(before);
     Send(edit, keystrokes);
 
@@ -154,7 +154,7 @@ void KeystrokeFilterTest::lengthLimit()
     QFETCH(QString, shownDuringWarning);
 
     ProgramFixture program;
-    QLineEdit* edit = program.Field("txtInput1");
+    QLineEdit* edit = program.Field(0);
     QString shown;
     program.seam.onWarning = [&](const QString&) { shown = edit->text(); };
     edit->setText(before);
@@ -187,7 +187,7 @@ void KeystrokeFilterTest::heldKeyIsCutOnceAtItsRelease()
 {
     QFETCH(bool, repeatsMarked);
     ProgramFixture program;
-    QLineEdit* edit = program.Field("txtInput1");
+    QLineEdit* edit = program.Field(0);
     // X11 repeats a held key as release and press pairs, each pair with one time stamp.
     auto send = [&](QEvent::Type type, bool repeat, quint64 timestamp) {
         QKeyEvent event(type, Qt::Key_4, Qt::NoModifier, QStringLiteral("4"), repeat);
@@ -214,10 +214,10 @@ void KeystrokeFilterTest::heldKeyIsCutOnceAtItsRelease()
 void KeystrokeFilterTest::enterDoesNotCompute()
 {
     ProgramFixture program;
-    program.Field("txtInput1")->setText(QStringLiteral("25"));
-    program.Field("txtInput2")->setText(QStringLiteral("20"));
-    QTest::keyClick(program.Field("txtInput2"), Qt::Key_Return);
-    QTest::keyClick(program.Field("txtInput2"), Qt::Key_Enter, Qt::KeypadModifier);
+    program.Field(0)->setText(QStringLiteral("25"));
+    program.Field(1)->setText(QStringLiteral("20"));
+    QTest::keyClick(program.Field(1), Qt::Key_Return);
+    QTest::keyClick(program.Field(1), Qt::Key_Enter, Qt::KeypadModifier);
 
     QVERIFY(program.worksheet->isVisible());
     QVERIFY(!program.results->isVisible());
@@ -230,7 +230,7 @@ void KeystrokeFilterTest::enterDoesNotCompute()
 void KeystrokeFilterTest::contextMenuPromisesNoRefusedShortcut()
 {
     ProgramFixture program;
-    QLineEdit* edit = program.Field("txtInput1");
+    QLineEdit* edit = program.Field(0);
     edit->setFocus();
     QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(edit, &request);

@@ -23,15 +23,7 @@ const QByteArray HyphenLine(103, '-');
 
 QPlainTextEdit* Memo(const ProgramFixture& program)
 {
-    return program.Find<QPlainTextEdit>(program.results.get(), "memoResults");
-}
-
-QAction* MenuAction(const ProgramFixture& program, const char* name)
-{
-    auto* action = program.results->findChild<QAction*>(QLatin1String(name));
-    if (!action)
-        qFatal("no action named %s", name);
-    return action;
+    return program.InResults<QPlainTextEdit>(ResultsControls.Results);
 }
 
 // What the user sees in the memo, as CR LF separated bytes (the reports are plain ASCII).
@@ -67,7 +59,7 @@ void ComputeReports(ProgramFixture& program, int count)
 void SaveAs(ProgramFixture& program, const QString& path)
 {
     program.seam.saveAnswers.push_back(path);
-    program.ResultsButton("cmdSaveOutput")->click();
+    program.ResultsButton(ResultsControls.SaveOutput)->click();
 }
 
 }  // namespace
@@ -111,7 +103,7 @@ void ResultsWindowTest::windowAsFirstShown()
     QVERIFY(program.results->menuBar()->geometry().bottom() < client->geometry().top());
     QCOMPARE(program.results->minimumSize(), program.results->maximumSize());
     QCOMPARE(program.results->size(), program.results->minimumSize());
-    QCOMPARE(program.results->focusWidget(), program.ResultsButton("cmdReturn"));
+    QCOMPARE(program.results->focusWidget(), program.ResultsButton(ResultsControls.Return));
     const Qt::WindowFlags flags = program.results->windowFlags();
     QVERIFY(!(flags & (Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)));
 }
@@ -189,9 +181,9 @@ void ResultsWindowTest::saveDialogNameIsUsedAsTypedAndProposedNext()
     program.Compute("25", "20");
 
     program.seam.saveAnswers.push_back(std::nullopt);
-    program.ResultsButton("cmdSaveOutput")->click();
+    program.ResultsButton(ResultsControls.SaveOutput)->click();
     SaveAs(program, path);
-    program.ResultsButton("cmdSaveOutput")->click();  // cancelled
+    program.ResultsButton(ResultsControls.SaveOutput)->click();  // cancelled
 
     QCOMPARE(program.seam.proposedPaths,
              (QStringList{QStringLiteral("results.txt"), QStringLiteral("results.txt"), path}));
@@ -393,7 +385,7 @@ void ResultsWindowTest::printSelectionWithoutSelectionWarns()
 {
     ProgramFixture program;
     program.Compute("25", "20");
-    MenuAction(program, "mnuPrintSelection")->trigger();
+    program.InResults<QAction>(ResultsControls.PrintSelection)->trigger();
     QCOMPARE(program.seam.warnings, QStringList{QStringLiteral("You have not selected any text.")});
     QVERIFY(program.seam.printJobs.isEmpty());
 }
@@ -410,9 +402,9 @@ void ResultsWindowTest::printSelectionSendsExactlyTheSelectedCharacters()
     cursor.setPosition(start);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
     memo->setTextCursor(cursor);
-    program.ResultsButton("cmdSaveOutput")->setFocus();  // the selection outlives the focus
+    program.ResultsButton(ResultsControls.SaveOutput)->setFocus();  // the selection outlives the focus
 
-    MenuAction(program, "mnuPrintSelection")->trigger();
+    program.InResults<QAction>(ResultsControls.PrintSelection)->trigger();
 
     QCOMPARE(program.seam.printJobs,
              QStringList{QStringLiteral("score on the PELK= 25\r\n NART error score= 20\r\n\r\n OUTPUTS:\r\n Scaled")});
@@ -425,7 +417,7 @@ void ResultsWindowTest::printWithoutPrinterShowsError()
     qputenv("CUPS_SERVER", QFile::encodeName(QDir::tempPath() + QStringLiteral("/no-print-server.sock")));
     RealPrinterSeam seam;
     TfrmTemplateResults results(seam);
-    results.findChild<QAction*>(QStringLiteral("mnuPrint"))->trigger();
+    results.findChild<QAction*>(QLatin1String(ResultsControls.PrintAll.Name))->trigger();
     qunsetenv("CUPS_SERVER");
 
     QCOMPARE(seam.errors,
@@ -436,7 +428,7 @@ void ResultsWindowTest::clearThenComputeHasNoHyphenLine()
 {
     ProgramFixture program;
     ComputeReports(program, 2);
-    program.ResultsButton("cmdClearResults")->click();
+    program.ResultsButton(ResultsControls.ClearResults)->click();
     QVERIFY(program.ResultsBytes().isEmpty());
     program.ReturnToWorksheet();
     program.Compute("25", "20");
@@ -466,7 +458,7 @@ void ResultsWindowTest::exitAsksFirst()
     const QByteArray text = program.ResultsBytes();
 
     program.seam.yesNoAnswers.push_back(answer);
-    program.ResultsButton("cmdExit")->click();
+    program.ResultsButton(ResultsControls.Exit)->click();
 
     QCOMPARE(program.seam.questions, QStringList{QStringLiteral("Exit from program?")});
     QCOMPARE(program.seam.endProgramCalls, answer ? 1 : 0);
