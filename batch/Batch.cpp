@@ -2,7 +2,6 @@
 #include "batch/Batch.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -54,7 +53,7 @@ std::size_t FindColumn(const CsvReader& input, const CsvRecord& header, std::str
     return *found;
 }
 
-std::span<const std::string> Cells(const CsvRecord& record)
+std::span<const std::string> CellsOf(const CsvRecord& record)
 {
     return {record.Fields.data(), record.FieldCount};
 }
@@ -98,7 +97,7 @@ int RunBatch(CsvReader& input, Output& output, const BatchOptions& options, std:
     const bool csv = options.Format == OutputFormat::Csv;
     ReportWriter reportWriter(output);
     if (csv) {
-        AppendHeaderRow(output.Pending(), Cells(header));
+        AppendHeaderRow(output.Pending(), CellsOf(header));
         output.Wrote();
     }
 
@@ -141,7 +140,7 @@ int RunBatch(CsvReader& input, Output& output, const BatchOptions& options, std:
         }
 
         if (csv) {
-            AppendResultRow(output.Pending(), Cells(record), outcome, options.NartOption);
+            AppendResultRow(output.Pending(), CellsOf(record), outcome, options.NartOption);
             output.Wrote();
         } else if (!refusal) {
             reportWriter.WriteRow(std::get<ComputedReport>(outcome));

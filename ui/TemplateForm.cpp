@@ -134,8 +134,6 @@ void TfrmTemplate::BuildControls()
 void TfrmTemplate::FormCreate()
 {
     memoComments->clear();
-    for (auto& row : matrixStore)
-        row.fill(0.0);
     for (QLineEdit* input : inputs)
         input->clear();
     setWindowTitle(CaptionOf(WorksheetControls.Window));
@@ -292,8 +290,6 @@ void TfrmTemplate::btnclearDataClick()
             input->clear();
         memoComments->clear();
         PreviousDataFile::Delete();
-        for (auto& row : matrixStore)
-            row.fill(0.0);
         inputs[0]->setFocus();
     });
 }

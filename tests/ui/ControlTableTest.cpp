@@ -16,7 +16,7 @@
 namespace {
 
 // What the user reads on a control, whatever its kind; empty for one without a caption.
-QString ShownCaption(QObject* control)
+QString CaptionShownOn(QObject* control)
 {
     if (auto* label = qobject_cast<QLabel*>(control))
         return label->text();
@@ -31,7 +31,7 @@ QString ShownCaption(QObject* control)
     return {};
 }
 
-std::vector<const WindowControl*> Controls(const WorksheetControlTable& w)
+std::vector<const WindowControl*> ControlsOf(const WorksheetControlTable& w)
 {
     std::vector<const WindowControl*> controls = {
         &w.Description, &w.NotesBar,  &w.NotesCaption, &w.InputPanel, &w.Options, &w.OptionButtons[0],
@@ -41,7 +41,7 @@ std::vector<const WindowControl*> Controls(const WorksheetControlTable& w)
     return controls;
 }
 
-std::vector<const WindowControl*> Controls(const ResultsControlTable& r)
+std::vector<const WindowControl*> ControlsOf(const ResultsControlTable& r)
 {
     return {&r.ClientArea, &r.ResultsPanel, &r.Results, &r.ButtonBar, &r.SaveOutput, &r.ClearResults,
             &r.Return, &r.Exit, &r.PrinterMenu, &r.PrintAll, &r.PrintSelection};
@@ -54,7 +54,7 @@ void CheckBuiltFromTable(QWidget* window, const std::vector<const WindowControl*
         QVERIFY2(found.size() == 1, control->Name);
         QObject* object = found.first();
         const QString caption = control->Caption ? ToQString(*control->Caption) : QString();
-        QVERIFY2(ShownCaption(object) == caption, control->Name);
+        QVERIFY2(CaptionShownOn(object) == caption, control->Name);
         if (auto* widget = qobject_cast<QWidget*>(object); widget && control->Place.Width > 0) {
             const ControlPlace& place = control->Place;
             QVERIFY2(widget->geometry() == QRect(place.Left, place.Top, place.Width, place.Height), control->Name);
@@ -80,11 +80,11 @@ void ControlTableTest::windowsAreBuiltFromTheTable()
     QCOMPARE(program.worksheet->windowTitle(), ToQString(*WorksheetControls.Window.Caption));
     QCOMPARE(program.worksheet->size(),
              QSize(WorksheetControls.Window.Place.Width, WorksheetControls.Window.Place.Height));
-    CheckBuiltFromTable(program.worksheet.get(), Controls(WorksheetControls));
+    CheckBuiltFromTable(program.worksheet.get(), ControlsOf(WorksheetControls));
 
     QCOMPARE(program.results->objectName(), QLatin1String(ResultsControls.Window.Name));
     QCOMPARE(program.results->windowTitle(), ToQString(*ResultsControls.Window.Caption));
-    CheckBuiltFromTable(program.results.get(), Controls(ResultsControls));
+    CheckBuiltFromTable(program.results.get(), ControlsOf(ResultsControls));
     QCOMPARE(program.results->centralWidget()->size(),
              QSize(ResultsControls.ClientArea.Place.Width, ResultsControls.ClientArea.Place.Height));
 }

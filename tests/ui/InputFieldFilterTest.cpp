@@ -56,7 +56,7 @@ QString MaximumLength() { return QString::fromLatin1(MaximumLengthWarning); }
 
 Q_DECLARE_METATYPE(Keystrokes)
 
-class KeystrokeFilterTest : public QObject {
+class InputFieldFilterTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -74,13 +74,13 @@ private:
     std::unique_ptr<DataHome> home;
 };
 
-void KeystrokeFilterTest::init()
+void InputFieldFilterTest::init()
 {
     home = std::make_unique<DataHome>();
     QApplication::clipboard()->setText(QStringLiteral("99"));
 }
 
-void KeystrokeFilterTest::keys_data()
+void InputFieldFilterTest::keys_data()
 {
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("before");
@@ -111,7 +111,7 @@ void KeystrokeFilterTest::keys_data()
     QTest::newRow("Enter passes") << 0 << "25" << Keystrokes{Key(Qt::Key_Return, "\r")} << "25" << 0;
 }
 
-void KeystrokeFilterTest::keys()
+void InputFieldFilterTest::keys()
 {
     QFETCH(int, row);
     QFETCH(QString, before);
@@ -129,7 +129,7 @@ void KeystrokeFilterTest::keys()
     QCOMPARE(program.seam.beeps, refused);
 }
 
-void KeystrokeFilterTest::lengthLimit_data()
+void InputFieldFilterTest::lengthLimit_data()
 {
     QTest::addColumn<QString>("before");
     QTest::addColumn<Keystrokes>("keystrokes");
@@ -145,7 +145,7 @@ void KeystrokeFilterTest::lengthLimit_data()
                                                     << "12345678";
 }
 
-void KeystrokeFilterTest::lengthLimit()
+void InputFieldFilterTest::lengthLimit()
 {
     QFETCH(QString, before);
     QFETCH(Keystrokes, keystrokes);
@@ -175,7 +175,7 @@ void KeystrokeFilterTest::lengthLimit()
         QCOMPARE(edit->selectedText(), after);
 }
 
-void KeystrokeFilterTest::heldKeyIsCutOnceAtItsRelease_data()
+void InputFieldFilterTest::heldKeyIsCutOnceAtItsRelease_data()
 {
     QTest::addColumn<bool>("repeatsMarked");
     QTest::newRow("repeats marked as such") << true;
@@ -183,7 +183,7 @@ void KeystrokeFilterTest::heldKeyIsCutOnceAtItsRelease_data()
     QTest::newRow("repeats unmarked") << false;
 }
 
-void KeystrokeFilterTest::heldKeyIsCutOnceAtItsRelease()
+void InputFieldFilterTest::heldKeyIsCutOnceAtItsRelease()
 {
     QFETCH(bool, repeatsMarked);
     ProgramFixture program;
@@ -211,7 +211,7 @@ void KeystrokeFilterTest::heldKeyIsCutOnceAtItsRelease()
     QCOMPARE(edit->selectedText(), QStringLiteral("444444"));
 }
 
-void KeystrokeFilterTest::enterDoesNotCompute()
+void InputFieldFilterTest::enterDoesNotCompute()
 {
     ProgramFixture program;
     program.Field(0)->setText(QStringLiteral("25"));
@@ -227,7 +227,7 @@ void KeystrokeFilterTest::enterDoesNotCompute()
 
 // The filter refuses the control characters that Ctrl+V, Ctrl+C, Ctrl+X, Ctrl+Z and Ctrl+A
 // type, so the field's menu names no shortcut; its entries still work with the pointer.
-void KeystrokeFilterTest::contextMenuPromisesNoRefusedShortcut()
+void InputFieldFilterTest::contextMenuPromisesNoRefusedShortcut()
 {
     ProgramFixture program;
     QLineEdit* edit = program.Field(0);
@@ -257,5 +257,5 @@ void KeystrokeFilterTest::contextMenuPromisesNoRefusedShortcut()
     QVERIFY(program.seam.warnings.isEmpty());
 }
 
-QTEST_MAIN(KeystrokeFilterTest)
+QTEST_MAIN(InputFieldFilterTest)
 #include "InputFieldFilterTest.moc"
