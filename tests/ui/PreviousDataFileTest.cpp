@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "tests/util/DataHome.h"
+#include "tests/util/FileBytes.h"
 #include "tests/util/ProcessLimits.h"
 #include "tests/util/ProgramFixture.h"
 
@@ -273,10 +274,8 @@ void PreviousDataFileTest::linkAtTheDataFileIsReplacedByTheFile()
     DataHome home;
     QVERIFY(QDir().mkpath(home.Folder()));
     const QString target = home.root.filePath(QStringLiteral("elsewhere.txt"));
-    if (targetExists) {
-        QFile file(target);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("kept") == 4);
-    }
+    if (targetExists)
+        QVERIFY(WriteFileBytes(target, "kept"));
     QVERIFY(QFile::link(target, home.DataFile()));
 
     ProgramFixture program;
@@ -286,11 +285,8 @@ void PreviousDataFileTest::linkAtTheDataFileIsReplacedByTheFile()
     QVERIFY(!QFileInfo(home.DataFile()).isSymLink());
     QCOMPARE(home.DataFileBytes(), QByteArray("25 20       "));
     QCOMPARE(QFileInfo::exists(target), targetExists);
-    if (targetExists) {
-        QFile file(target);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("kept"));
-    }
+    if (targetExists)
+        QCOMPARE(FileBytes(target).value_or("<missing>"), QByteArray("kept"));
 
     program.ReturnToWorksheet();
     program.WorksheetButton(WorksheetControls.ClearData)->click();
@@ -407,10 +403,10 @@ void PreviousDataFileTest::relativeDataHomeIsIgnored()
     qputenv("XDG_DATA_HOME", previousDataHome);
 
     QVERIFY(!madeHere);
-    QFile file(home.filePath(QStringLiteral(".local/share/") + QCoreApplication::applicationName() +
-                             QStringLiteral("/quorvale.txt")));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("25 20       "));
+    QCOMPARE(FileBytes(home.filePath(QStringLiteral(".local/share/") + QCoreApplication::applicationName() +
+                                     QStringLiteral("/quorvale.txt")))
+                 .value_or("<missing>"),
+             QByteArray("25 20       "));
 }
 
 QTEST_MAIN(PreviousDataFileTest)

@@ -2,6 +2,7 @@
 // The results window through its real widgets: what Save Output writes, the save dialog's
 // proposals, save failures, Print Selection, Clear Results and Exit.
 
+#include "tests/util/FileBytes.h"
 #include "tests/util/ProcessLimits.h"
 #include "tests/util/ProgramFixture.h"
 #include "tests/mock/RealPrinterSeam.h"
@@ -34,16 +35,7 @@ QByteArray MemoAsCrLfBytes(const ProgramFixture& program)
 
 QByteArray ReadFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<cannot read ") + path.toUtf8() + ">";
-    return file.readAll();
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    return FileBytes(path).value_or(QByteArray("<cannot read ") + path.toUtf8() + ">");
 }
 
 void ComputeReports(ProgramFixture& program, int count)
@@ -127,7 +119,7 @@ void ResultsWindowTest::saveWritesExactlyTheText()
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("results.txt"));
     if (overExistingFile)
-        QVERIFY(WriteFile(path, QByteArray(20000, 'x') + "\r\n"));
+        QVERIFY(WriteFileBytes(path, QByteArray(20000, 'x') + "\r\n"));
 
     ProgramFixture program;
     ComputeReports(program, reports);
@@ -208,7 +200,7 @@ void ResultsWindowTest::failedSaveShowsErrorAndKeepsOldFile()
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("results.txt"));
     const QByteArray oldContents = "previous results\r\n";
-    QVERIFY(WriteFile(path, oldContents));
+    QVERIFY(WriteFileBytes(path, oldContents));
 
     ProgramFixture program;
     ComputeReports(program, 2);
@@ -298,7 +290,7 @@ void ResultsWindowTest::saveReplacesTheTargetOfALink()
     const QString target = folder.filePath(QStringLiteral("reports/case.txt"));
     const QString link = folder.filePath(QStringLiteral("results.txt"));
     if (targetExists)
-        QVERIFY(WriteFile(target, "previous results\r\n"));
+        QVERIFY(WriteFileBytes(target, "previous results\r\n"));
     QVERIFY(symlink("reports/case.txt", QFile::encodeName(link).constData()) == 0);
 
     ProgramFixture program;
@@ -321,7 +313,7 @@ void ResultsWindowTest::saveKeepsThePermissionsOfTheReplacedFile()
     for (const mode_t mode : {mode_t(0444), mode_t(0640)}) {
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("results.txt"));
-        QVERIFY(WriteFile(path, "previous results\r\n"));
+        QVERIFY(WriteFileBytes(path, "previous results\r\n"));
         QVERIFY(chmod(QFile::encodeName(path).constData(), mode) == 0);
 
         ProgramFixture program;
@@ -354,7 +346,7 @@ void ResultsWindowTest::saveWritesTheFileInPlaceWhereItCannotBeReplaced()
     QTemporaryDir folder;
     const QByteArray folderName = QFile::encodeName(folder.path());
     const QString path = folder.filePath(QStringLiteral("results.txt"));
-    QVERIFY(WriteFile(path, "previous results, longer than nothing at all\r\n"));
+    QVERIFY(WriteFileBytes(path, "previous results, longer than nothing at all\r\n"));
     QVERIFY(chmod(QFile::encodeName(path).constData(), 0666) == 0);
     QVERIFY(chmod(folderName.constData(), sticky ? 01777 : 0555) == 0);
     ProgramFixture program;
