@@ -47,6 +47,8 @@ TfrmTemplate::TfrmTemplate(ModalSeam& seam, QWidget* parent)
     FormCreate();
 }
 
+// From top to bottom; the notes memo is made after the notes bar and the input panel so that
+// it lies above both when it grows.
 void TfrmTemplate::BuildControls()
 {
     const WorksheetControlTable& table = WorksheetControls;
@@ -55,7 +57,30 @@ void TfrmTemplate::BuildControls()
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
 
-    DescripFld = Placed(new QPlainTextEdit(this), table.Description);
+    BuildDescription();
+    Panel3 = MakePanel(this, table.NotesBar, QFrame::Raised);
+    lblComments = Placed(new QLabel(Panel3), table.NotesCaption);
+    lblComments->setFont(WindowFont(13, true));
+    BuildInputPanel();
+    BuildNotesMemo();
+    BuildButtonBar();
+
+    QWidget* previous = inputs[0];
+    for (int k = 1; k < 8; ++k) {
+        setTabOrder(previous, inputs[k]);
+        previous = inputs[k];
+    }
+    setTabOrder(previous, RadioButton1);
+    setTabOrder(RadioButton1, RadioButton2);
+    setTabOrder(RadioButton2, memoComments);
+    setTabOrder(memoComments, cmdCompute);
+    setTabOrder(cmdCompute, btnclearData);
+    setTabOrder(btnclearData, ExitBtn);
+}
+
+void TfrmTemplate::BuildDescription()
+{
+    DescripFld = Placed(new QPlainTextEdit(this), WorksheetControls.Description);
     DescripFld->setReadOnly(true);
     DescripFld->setFocusPolicy(Qt::NoFocus);
     DescripFld->setFont(WindowFont());
@@ -71,11 +96,12 @@ void TfrmTemplate::BuildControls()
     }
     DescripFld->setAccessibleName(ToQString(DescriptionAccessibleName));
     connect(DescripFld, &QPlainTextEdit::textChanged, this, &TfrmTemplate::DescripFldChange);
+}
 
-    Panel3 = MakePanel(this, table.NotesBar, QFrame::Raised);
-    lblComments = Placed(new QLabel(Panel3), table.NotesCaption);
-    lblComments->setFont(WindowFont(13, true));
-
+// The options and the eight input rows.
+void TfrmTemplate::BuildInputPanel()
+{
+    const WorksheetControlTable& table = WorksheetControls;
     Panel1 = MakePanel(this, table.InputPanel, QFrame::Raised);
 
     Options = Placed(new QGroupBox(CaptionOf(table.Options), Panel1), table.Options);
@@ -97,9 +123,11 @@ void TfrmTemplate::BuildControls()
         inputFilter->Watch(inputs[k]);
         labels[k]->setBuddy(inputs[k]);
     }
+}
 
-    // Created after the notes bar and the input panel so that it lies above both.
-    memoComments = Placed(new NotesMemo(this), table.Notes);
+void TfrmTemplate::BuildNotesMemo()
+{
+    memoComments = Placed(new NotesMemo(this), WorksheetControls.Notes);
     memoComments->setFont(CourierFont(12));
     memoComments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memoComments->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -107,7 +135,11 @@ void TfrmTemplate::BuildControls()
     memoComments->setTabChangesFocus(true);
     memoComments->installEventFilter(this);
     memoComments->setAccessibleName(ToQString(CommentsCaption));
+}
 
+void TfrmTemplate::BuildButtonBar()
+{
+    const WorksheetControlTable& table = WorksheetControls;
     pan1 = MakePanel(this, table.ButtonBar, QFrame::Sunken);
     // Enter presses a button that has the focus; no button is the window's default, so
     // Enter in a field presses none.
@@ -117,18 +149,6 @@ void TfrmTemplate::BuildControls()
     connect(cmdCompute, &QPushButton::clicked, this, &TfrmTemplate::cmdComputeClick);
     connect(btnclearData, &QPushButton::clicked, this, &TfrmTemplate::btnclearDataClick);
     connect(ExitBtn, &QPushButton::clicked, this, &TfrmTemplate::ExitBtnClick);
-
-    QWidget* previous = inputs[0];
-    for (int k = 1; k < 8; ++k) {
-        setTabOrder(previous, inputs[k]);
-        previous = inputs[k];
-    }
-    setTabOrder(previous, RadioButton1);
-    setTabOrder(RadioButton1, RadioButton2);
-    setTabOrder(RadioButton2, memoComments);
-    setTabOrder(memoComments, cmdCompute);
-    setTabOrder(cmdCompute, btnclearData);
-    setTabOrder(btnclearData, ExitBtn);
 }
 
 void TfrmTemplate::FormCreate()

@@ -59,6 +59,10 @@ private:
     void memoCommentsKeyUp(int key);
     void memoCommentsExit();
     void BuildControls();
+    void BuildDescription();
+    void BuildInputPanel();
+    void BuildNotesMemo();
+    void BuildButtonBar();
     void ReadPreviousData();
     bool OptionKeyPress(QRadioButton* option, QKeyEvent* event);
 
