@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "core/scoring/KeystrokeFilter.h"
+#include "core/scoring/TypingRules.h"
 #include "ui/ModalSeam.h"
 #include "ui/TextConversion.h"
 

@@ -56,7 +56,7 @@ std::optional<QString> QtModalSeam::ChooseSaveFile(QWidget* parent, const QStrin
 {
     // No default suffix: a name typed without an extension is used as typed. The dialog
     // asks before an existing file is replaced.
-    QFileDialog dialog(parent, QStringLiteral("Save As"), proposedPath, QStringLiteral("*.txt"));
+    QFileDialog dialog(parent, ToQString(SaveDialogCaption), proposedPath, ToQString(SaveDialogFilter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.selectFile(proposedPath);
@@ -81,7 +81,7 @@ void QtModalSeam::PrintText(const QString& text)
         throw IoError("Printing failed: no default printer is set up on this computer.");
 
     QPrinter printer(printerInfo, QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("PELK results"));
+    printer.setDocName(ToQString(PrintJobName));
     QPainter painter;
     if (!painter.begin(&printer))
         throw IoError("Printing failed: the print job could not be started on the printer \"" +

@@ -14,9 +14,10 @@
 
 #include "core/files/FileWriter.h"
 #include "core/text/ProgramTexts.h"
+#include "core/text/WindowControls.h"
 #include "core/scoring/ReportText.h"
-#include "ui/Buttons.h"
 #include "ui/CaptionFit.h"
+#include "ui/Controls.h"
 #include "ui/ExitCommand.h"
 #include "ui/Fonts.h"
 #include "ui/HandlerGuard.h"
@@ -40,25 +41,20 @@ TfrmTemplateResults::TfrmTemplateResults(ModalSeam& seam, QWidget* parent)
                               Qt::WindowTitleHint),
       seam(seam), proposedSavePath(ToQString(ProposedSaveName))
 {
-    setObjectName(QStringLiteral("frmTemplateResults"));
-    setWindowTitle(ToQString(ResultsInitialCaption));
+    const ResultsControlTable& table = ResultsControls;
+    setObjectName(QLatin1String(table.Window.Name));
+    setWindowTitle(CaptionOf(table.Window));
     setFont(WindowFont(11));
 
-    auto* client = new QWidget(this);
-    client->setObjectName(QStringLiteral("clientArea"));
-    client->setFixedSize(792, 554);
+    auto* client = Named(new QWidget(this), table.ClientArea);
+    client->setFixedSize(table.ClientArea.Place.Width, table.ClientArea.Place.Height);
     client->setAutoFillBackground(true);
     client->setBackgroundRole(QPalette::Button);
     setCentralWidget(client);
 
-    Panel1 = new QFrame(client);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel1->setGeometry(12, 2, 765, 468);
+    Panel1 = MakePanel(client, table.ResultsPanel, QFrame::Raised);
 
-    memoResults = new QPlainTextEdit(Panel1);
-    memoResults->setObjectName(QStringLiteral("memoResults"));
-    memoResults->setGeometry(8, 8, 749, 452);
+    memoResults = Placed(new QPlainTextEdit(Panel1), table.Results);
     memoResults->setFont(CourierFont(12));
     memoResults->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memoResults->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -75,19 +71,12 @@ TfrmTemplateResults::TfrmTemplateResults(ModalSeam& seam, QWidget* parent)
         memoResults->setPalette(palette);
     }
 
-    Panel2 = new QFrame(client);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel2->setGeometry(12, 482, 765, 49);
+    Panel2 = MakePanel(client, table.ButtonBar, QFrame::Sunken);
 
-    cmdSaveOutput = MakeButton(client, "cmdSaveOutput", ToQString(SaveOutputCaption), false);
-    cmdSaveOutput->setGeometry(28, 488, 161, 37);
-    cmdClearResults = MakeButton(client, "cmdClearResults", ToQString(ClearResultsCaption), false);
-    cmdClearResults->setGeometry(220, 488, 161, 37);
-    cmdReturn = MakeButton(client, "cmdReturn", ToQString(ReturnCaption), false);
-    cmdReturn->setGeometry(411, 488, 161, 37);
-    cmdExit = MakeButton(client, "cmdExit", ToQString(ExitCaption), false);
-    cmdExit->setGeometry(603, 488, 161, 37);
+    cmdSaveOutput = MakeButton(client, table.SaveOutput, false);
+    cmdClearResults = MakeButton(client, table.ClearResults, false);
+    cmdReturn = MakeButton(client, table.Return, false);
+    cmdExit = MakeButton(client, table.Exit, false);
     connect(cmdSaveOutput, &QPushButton::clicked, this, &TfrmTemplateResults::cmdSaveOutputClick);
     connect(cmdClearResults, &QPushButton::clicked, this, &TfrmTemplateResults::cmdClearResultsClick);
     connect(cmdReturn, &QPushButton::clicked, this, &TfrmTemplateResults::cmdReturnClick);
@@ -98,12 +87,9 @@ TfrmTemplateResults::TfrmTemplateResults(ModalSeam& seam, QWidget* parent)
     setTabOrder(cmdClearResults, cmdReturn);
     setTabOrder(cmdReturn, cmdExit);
 
-    File1 = menuBar()->addMenu(ToQString(PrinterMenuCaption));
-    File1->setObjectName(QStringLiteral("File1"));
-    mnuPrint = File1->addAction(ToQString(PrintAllCaption));
-    mnuPrint->setObjectName(QStringLiteral("mnuPrint"));
-    mnuPrintSelection = File1->addAction(ToQString(PrintSelectionCaption));
-    mnuPrintSelection->setObjectName(QStringLiteral("mnuPrintSelection"));
+    File1 = Named(menuBar()->addMenu(CaptionOf(table.PrinterMenu)), table.PrinterMenu);
+    mnuPrint = Named(File1->addAction(CaptionOf(table.PrintAll)), table.PrintAll);
+    mnuPrintSelection = Named(File1->addAction(CaptionOf(table.PrintSelection)), table.PrintSelection);
     connect(mnuPrint, &QAction::triggered, this, &TfrmTemplateResults::mnuPrintClick);
     connect(mnuPrintSelection, &QAction::triggered, this, &TfrmTemplateResults::mnuPrintSelectionClick);
 

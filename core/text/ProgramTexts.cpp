@@ -21,10 +21,6 @@ const std::string DescriptionText =
     "performance on the PELK from NART scores and analyses the discrepancy between the estimated "
     "premorbid score and the PELK score obtained on testing.";
 
-const std::string ExitQuestion = "Exit from program?";
-const std::string NoSelectionWarning = "You have not selected any text.";
-const std::string TooManyStepsWarning = "Too many steps";
-
 const std::string OptionsCaption = "Options...";
 const std::array<std::string, 2> OptionCaptions = {
     "Calculate PELK scaled scores and confidence limits",
@@ -44,11 +40,20 @@ const std::string PrinterMenuCaption = "Printer options...";
 const std::string PrintAllCaption = "Print All";
 const std::string PrintSelectionCaption = "Print Selection";
 const std::string ResultsAccessibleName = "Results";
+
+const std::string SaveDialogCaption = "Save As";
+const std::string SaveDialogFilter = "*.txt";
 const std::string ProposedSaveName = "results.txt";
+
+const std::string PrintJobName = "PELK results";
 
 const std::string WarningTitle = "Warning";
 const std::string ErrorTitle = "Error";
 const std::string ConfirmTitle = "Confirm";
+
+const std::string ExitQuestion = "Exit from program?";
+const std::string NoSelectionWarning = "You have not selected any text.";
+const std::string TooManyStepsWarning = "Too many steps";
 
 const std::string NumericOnlyKeyWarning = "INPUT ERROR\r\rEnter numeric data only.";
 const std::string MaximumLengthWarning = "Maximum length of input is 6 characters.";

@@ -78,7 +78,7 @@ QString MaximumLength() { return QString::fromLatin1(MaximumLengthWarning); }
 Q_DECLARE_METATYPE(Keystrokes)
 Q_DECLARE_METATYPE(TimedSteps)
 
-class KeystrokeFilterTest : public QObject {
+class InputFieldFilterTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -98,53 +98,53 @@ private:
     std::unique_ptr<DataHome> home;
 };
 
-void KeystrokeFilterTest::init()
+void InputFieldFilterTest::init()
 {
     home = std::make_unique<DataHome>();
     QApplication::clipboard()->setText(QStringLiteral("99"));
 }
 
-void KeystrokeFilterTest::keys_data()
+void InputFieldFilterTest::keys_data()
 {
-    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("row");
     QTest::addColumn<QString>("before");
     QTest::addColumn<Keystrokes>("keystrokes");
     QTest::addColumn<QString>("after");
     QTest::addColumn<int>("refused");
 
-    QTest::newRow("letter after digits") << "txtInput1" << "" << Typed("12a") << "12" << 1;
-    QTest::newRow("blank, comma and plus") << "txtInput2" << "" << Typed("1 ,+2") << "12" << 3;
-    QTest::newRow("minus and point anywhere") << "txtInput1" << "" << Typed("--1..2") << "--1..2" << 0;
-    QTest::newRow("non-ASCII letter") << "txtInput1" << "" << Typed(QStringLiteral("1\u00e9")) << "1" << 1;
-    QTest::newRow("hidden row's field too") << "txtinput8" << "" << Typed("x5") << "5" << 1;
+    QTest::newRow("letter after digits") << 0 << "" << Typed("12a") << "12" << 1;
+    QTest::newRow("blank, comma and plus") << 1 << "" << Typed("1 ,+2") << "12" << 3;
+    QTest::newRow("minus and point anywhere") << 0 << "" << Typed("--1..2") << "--1..2" << 0;
+    QTest::newRow("non-ASCII letter") << 0 << "" << Typed(QStringLiteral("1\u00e9")) << "1" << 1;
+    QTest::newRow("hidden row's field too") << 7 << "" << Typed("x5") << "5" << 1;
     QTest::newRow("Ctrl+V as a control character")
-        << "txtInput1" << "12" << Keystrokes{Key(Qt::Key_V, "\x16", Qt::ControlModifier)} << "12" << 1;
+        << 0 << "12" << Keystrokes{Key(Qt::Key_V, "\x16", Qt::ControlModifier)} << "12" << 1;
     QTest::newRow("Ctrl+A then Ctrl+X as control characters")
-        << "txtInput1" << "12"
+        << 0 << "12"
         << Keystrokes{Key(Qt::Key_A, "\x01", Qt::ControlModifier), Key(Qt::Key_X, "\x18", Qt::ControlModifier)}
         << "12" << 2;
-    QTest::newRow("Escape types a control character") << "txtInput1" << "12" << Keystrokes{Key(Qt::Key_Escape, "\x1b")}
+    QTest::newRow("Escape types a control character") << 0 << "12" << Keystrokes{Key(Qt::Key_Escape, "\x1b")}
                                                        << "12" << 1;
     // Delete carries the text "\x7f" on X11; it and the cursor keys type nothing.
     QTest::newRow("editing keys work")
-        << "txtInput1" << "1234"
+        << 0 << "1234"
         << Keystrokes{Key(Qt::Key_Home), Key(Qt::Key_Delete, "\x7f"), Key(Qt::Key_End), Key(Qt::Key_Left),
                       Key(Qt::Key_Backspace, "\b"), Key(Qt::Key_Right)} +
                Typed("7")
         << "247" << 0;
-    QTest::newRow("Enter passes") << "txtInput1" << "25" << Keystrokes{Key(Qt::Key_Return, "\r")} << "25" << 0;
+    QTest::newRow("Enter passes") << 0 << "25" << Keystrokes{Key(Qt::Key_Return, "\r")} << "25" << 0;
 }
 
-void KeystrokeFilterTest::keys()
+void InputFieldFilterTest::keys()
 {
-    QFETCH(QString, field);
+    QFETCH(int, row);
     QFETCH(QString, before);
     QFETCH(Keystrokes, keystrokes);
     QFETCH(QString, after);
     QFETCH(int, refused);
 
     ProgramFixture program;
-    QLineEdit* edit = program.Field(qPrintable(field));
+    QLineEdit* edit = program.Field(static_cast<std::size_t>(row));
     edit->setText(before);
     Send(edit, keystrokes);
 
@@ -153,7 +153,7 @@ void KeystrokeFilterTest::keys()
     QCOMPARE(program.seam.beeps, refused);
 }
 
-void KeystrokeFilterTest::lengthLimit_data()
+void InputFieldFilterTest::lengthLimit_data()
 {
     QTest::addColumn<QString>("before");
     QTest::addColumn<Keystrokes>("keystrokes");
@@ -169,7 +169,7 @@ void KeystrokeFilterTest::lengthLimit_data()
                                                     << "12345678";
 }
 
-void KeystrokeFilterTest::lengthLimit()
+void InputFieldFilterTest::lengthLimit()
 {
     QFETCH(QString, before);
     QFETCH(Keystrokes, keystrokes);
@@ -178,7 +178,7 @@ void KeystrokeFilterTest::lengthLimit()
     QFETCH(QString, shownDuringWarning);
 
     ProgramFixture program;
-    QLineEdit* edit = program.Field("txtInput1");
+    QLineEdit* edit = program.Field(0);
     QString shown;
     program.seam.onWarning = [&](const QString&) { shown = edit->text(); };
     edit->setText(before);
@@ -199,7 +199,7 @@ void KeystrokeFilterTest::lengthLimit()
         QCOMPARE(edit->selectedText(), after);
 }
 
-void KeystrokeFilterTest::heldKeyIsCutOnceAtItsRelease_data()
+void InputFieldFilterTest::heldKeyIsCutOnceAtItsRelease_data()
 {
     QTest::addColumn<bool>("repeatsMarked");
     QTest::newRow("repeats marked as such") << true;
@@ -207,11 +207,11 @@ void KeystrokeFilterTest::heldKeyIsCutOnceAtItsRelease_data()
     QTest::newRow("repeats unmarked") << false;
 }
 
-void KeystrokeFilterTest::heldKeyIsCutOnceAtItsRelease()
+void InputFieldFilterTest::heldKeyIsCutOnceAtItsRelease()
 {
     QFETCH(bool, repeatsMarked);
     ProgramFixture program;
-    QLineEdit* edit = program.Field("txtInput1");
+    QLineEdit* edit = program.Field(0);
     // X11 repeats a held key as release and press pairs, each pair with one time stamp.
     auto send = [&](QEvent::Type type, bool repeat, quint64 timestamp) {
         QKeyEvent event(type, Qt::Key_4, Qt::NoModifier, QStringLiteral("4"), repeat);
@@ -235,7 +235,7 @@ void KeystrokeFilterTest::heldKeyIsCutOnceAtItsRelease()
     QCOMPARE(edit->selectedText(), QStringLiteral("444444"));
 }
 
-void KeystrokeFilterTest::inputWhileTheBoxIsDueGoesToTheBox_data()
+void InputFieldFilterTest::inputWhileTheBoxIsDueGoesToTheBox_data()
 {
     QTest::addColumn<QString>("before");
     QTest::addColumn<TimedSteps>("steps");
@@ -277,7 +277,7 @@ void KeystrokeFilterTest::inputWhileTheBoxIsDueGoesToTheBox_data()
 
 // Keys as X11 delivers them to the focused field. The box opens inside the step that makes it
 // due; the steps that remain arrive while it is open, before its OK.
-void KeystrokeFilterTest::inputWhileTheBoxIsDueGoesToTheBox()
+void InputFieldFilterTest::inputWhileTheBoxIsDueGoesToTheBox()
 {
     QFETCH(QString, before);
     QFETCH(TimedSteps, steps);
@@ -285,8 +285,8 @@ void KeystrokeFilterTest::inputWhileTheBoxIsDueGoesToTheBox()
     QFETCH(QString, after);
 
     ProgramFixture program;
-    program.Field("txtInput2")->setText(QStringLiteral("20"));
-    QLineEdit* edit = program.Field("txtInput1");
+    program.Field(1)->setText(QStringLiteral("20"));
+    QLineEdit* edit = program.Field(0);
     edit->setFocus();
     edit->setText(before);
     int next = 0;
@@ -305,7 +305,7 @@ void KeystrokeFilterTest::inputWhileTheBoxIsDueGoesToTheBox()
             QTRY_VERIFY(ReleaseSettled(program.worksheet.get()));
             break;
         case TimedStep::ClickCompute:
-            QTest::mouseClick(program.WorksheetButton("cmdCompute"), Qt::LeftButton);
+            QTest::mouseClick(program.WorksheetButton(WorksheetControls.Compute), Qt::LeftButton);
             break;
         }
     };
@@ -329,13 +329,13 @@ void KeystrokeFilterTest::inputWhileTheBoxIsDueGoesToTheBox()
     QVERIFY(!QFile::exists(home->DataFile()));
 }
 
-void KeystrokeFilterTest::enterDoesNotCompute()
+void InputFieldFilterTest::enterDoesNotCompute()
 {
     ProgramFixture program;
-    program.Field("txtInput1")->setText(QStringLiteral("25"));
-    program.Field("txtInput2")->setText(QStringLiteral("20"));
-    QTest::keyClick(program.Field("txtInput2"), Qt::Key_Return);
-    QTest::keyClick(program.Field("txtInput2"), Qt::Key_Enter, Qt::KeypadModifier);
+    program.Field(0)->setText(QStringLiteral("25"));
+    program.Field(1)->setText(QStringLiteral("20"));
+    QTest::keyClick(program.Field(1), Qt::Key_Return);
+    QTest::keyClick(program.Field(1), Qt::Key_Enter, Qt::KeypadModifier);
 
     QVERIFY(program.worksheet->isVisible());
     QVERIFY(!program.results->isVisible());
@@ -345,10 +345,10 @@ void KeystrokeFilterTest::enterDoesNotCompute()
 
 // The filter refuses the control characters that Ctrl+V, Ctrl+C, Ctrl+X, Ctrl+Z and Ctrl+A
 // type, so the field's menu names no shortcut; its entries still work with the pointer.
-void KeystrokeFilterTest::contextMenuPromisesNoRefusedShortcut()
+void InputFieldFilterTest::contextMenuPromisesNoRefusedShortcut()
 {
     ProgramFixture program;
-    QLineEdit* edit = program.Field("txtInput1");
+    QLineEdit* edit = program.Field(0);
     edit->setFocus();
     QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(edit, &request);
@@ -375,5 +375,5 @@ void KeystrokeFilterTest::contextMenuPromisesNoRefusedShortcut()
     QVERIFY(program.seam.warnings.isEmpty());
 }
 
-QTEST_MAIN(KeystrokeFilterTest)
+QTEST_MAIN(InputFieldFilterTest)
 #include "InputFieldFilterTest.moc"

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "tests/util/DataHome.h"
+#include "tests/util/FileBytes.h"
 #include "tests/util/ProcessLimits.h"
 #include "tests/util/ProgramFixture.h"
 
@@ -24,8 +25,8 @@ bool OpenToOthers(const QString& folder)
 
 bool RowsShownAsAtStart(ProgramFixture& program)
 {
-    for (int k = 0; k < 8; ++k) {
-        QLineEdit* field = program.Field(InputFieldNames[k]);
+    for (std::size_t k = 0; k < 8; ++k) {
+        QLineEdit* field = program.Field(k);
         if (field->isVisible() != (k < 2) || !field->text().isEmpty())
             return false;
     }
@@ -130,7 +131,7 @@ void PreviousDataFileTest::clearDataDeletesOnlyAFile()
         QVERIFY(QDir().mkpath(home.DataFile()));
 
     ProgramFixture program;
-    program.WorksheetButton("btnclearData")->click();
+    program.WorksheetButton(WorksheetControls.ClearData)->click();
 
     QCOMPARE(QFileInfo(home.DataFile()).isDir(), present == QLatin1String("folder"));
     QVERIFY(!QFileInfo(home.DataFile()).isFile());
@@ -162,8 +163,8 @@ void PreviousDataFileTest::failedWriteShowsErrorAndKeepsOldFile()
     }
 
     ProgramFixture program;
-    program.Field("txtInput1")->setText(QStringLiteral("33.25"));
-    program.Field("txtInput2")->setText(QStringLiteral("44"));
+    program.Field(0)->setText(QStringLiteral("33.25"));
+    program.Field(1)->setText(QStringLiteral("44"));
 
     if (failure == QLatin1String("read-only")) {
         QVERIFY(OpenToOthers(home.root.path()));
@@ -177,16 +178,16 @@ void PreviousDataFileTest::failedWriteShowsErrorAndKeepsOldFile()
             if (probeWritten)
                 probe.remove();
             else
-                program.WorksheetButton("cmdCompute")->click();
+                program.WorksheetButton(WorksheetControls.Compute)->click();
         });
         QFile::setPermissions(home.Folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         if (probeWritten)
             QSKIP("this user writes into a folder without write permission");
     } else if (failure == QLatin1String("size limit")) {
         // The new file would hold 15 bytes.
-        QVERIFY(WithFileSizeLimit(5, [&] { program.WorksheetButton("cmdCompute")->click(); }));
+        QVERIFY(WithFileSizeLimit(5, [&] { program.WorksheetButton(WorksheetControls.Compute)->click(); }));
     } else {
-        program.WorksheetButton("cmdCompute")->click();
+        program.WorksheetButton(WorksheetControls.Compute)->click();
     }
 
     QCOMPARE(program.seam.errors.size(), 1);
@@ -196,7 +197,7 @@ void PreviousDataFileTest::failedWriteShowsErrorAndKeepsOldFile()
     QVERIFY(program.worksheet->isVisible());
     QVERIFY(!program.results->isVisible());
     QVERIFY(program.ResultsBytes().isEmpty());
-    QCOMPARE(program.Field("txtInput1")->text(), QStringLiteral("33.25"));
+    QCOMPARE(program.Field(0)->text(), QStringLiteral("33.25"));
     if (failure == QLatin1String("no folder")) {
         QVERIFY(QFileInfo(home.Folder()).isFile());
     } else {
@@ -241,7 +242,7 @@ void PreviousDataFileTest::unreadableFileAtStart()
     QCOMPARE(program->seam.errors.size(), 1);
     QVERIFY2(program->seam.errors.first().contains(home.DataFile()), qPrintable(program->seam.errors.first()));
     QVERIFY(RowsShownAsAtStart(*program));
-    QCOMPARE(QApplication::focusWidget(), program->Field("txtInput1"));
+    QCOMPARE(QApplication::focusWidget(), program->Field(0));
 
     // The program runs on: the next Compute replaces the unreadable entry.
     program->Compute(QStringLiteral("25"), QStringLiteral("10"));
@@ -273,10 +274,8 @@ void PreviousDataFileTest::linkAtTheDataFileIsReplacedByTheFile()
     DataHome home;
     QVERIFY(QDir().mkpath(home.Folder()));
     const QString target = home.root.filePath(QStringLiteral("elsewhere.txt"));
-    if (targetExists) {
-        QFile file(target);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("kept") == 4);
-    }
+    if (targetExists)
+        QVERIFY(WriteFileBytes(target, "kept"));
     QVERIFY(QFile::link(target, home.DataFile()));
 
     ProgramFixture program;
@@ -286,14 +285,11 @@ void PreviousDataFileTest::linkAtTheDataFileIsReplacedByTheFile()
     QVERIFY(!QFileInfo(home.DataFile()).isSymLink());
     QCOMPARE(home.DataFileBytes(), QByteArray("25 20       "));
     QCOMPARE(QFileInfo::exists(target), targetExists);
-    if (targetExists) {
-        QFile file(target);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("kept"));
-    }
+    if (targetExists)
+        QCOMPARE(FileBytes(target).value_or("<missing>"), QByteArray("kept"));
 
     program.ReturnToWorksheet();
-    program.WorksheetButton("btnclearData")->click();
+    program.WorksheetButton(WorksheetControls.ClearData)->click();
     QVERIFY(!QFileInfo(home.DataFile()).exists() && !QFileInfo(home.DataFile()).isSymLink());
     QCOMPARE(QFileInfo::exists(target), targetExists);
 }
@@ -329,8 +325,8 @@ void PreviousDataFileTest::fileIsWrittenWhereItCanBeReplacedOrWritten()
     }
 
     ProgramFixture program;
-    program.Field("txtInput1")->setText(QStringLiteral("33.25"));
-    program.Field("txtInput2")->setText(QStringLiteral("44"));
+    program.Field(0)->setText(QStringLiteral("33.25"));
+    program.Field(1)->setText(QStringLiteral("44"));
     bool probeWritten = false;
     AsOrdinaryUser([&] {
         const int probe = ::open((folder + "/probe").constData(), O_CREAT | O_WRONLY, 0600);
@@ -340,7 +336,7 @@ void PreviousDataFileTest::fileIsWrittenWhereItCanBeReplacedOrWritten()
             ::unlink((folder + "/probe").constData());
         }
         if (probeWritten == foldersOwn)
-            program.WorksheetButton("cmdCompute")->click();
+            program.WorksheetButton(WorksheetControls.Compute)->click();
     });
     QVERIFY(chmod(folder.constData(), 0700) == 0);
     if (probeWritten != foldersOwn)
@@ -407,10 +403,10 @@ void PreviousDataFileTest::relativeDataHomeIsIgnored()
     qputenv("XDG_DATA_HOME", previousDataHome);
 
     QVERIFY(!madeHere);
-    QFile file(home.filePath(QStringLiteral(".local/share/") + QCoreApplication::applicationName() +
-                             QStringLiteral("/quorvale.txt")));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("25 20       "));
+    QCOMPARE(FileBytes(home.filePath(QStringLiteral(".local/share/") + QCoreApplication::applicationName() +
+                                     QStringLiteral("/quorvale.txt")))
+                 .value_or("<missing>"),
+             QByteArray("25 20       "));
 }
 
 QTEST_MAIN(PreviousDataFileTest)

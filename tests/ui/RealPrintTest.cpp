@@ -22,13 +22,8 @@
 #include <cmath>
 #include <limits>
 
-#include "tests/mock/FakeModalSeam.h"
 #include "tests/mock/RealPrinterSeam.h"
-#include "ui/ConnectWindows.h"
-#include "ui/QtModalSeam.h"
-#include "ui/TemplateForm.h"
-#include "ui/TemplateResults.h"
-#include "ui/TextConversion.h"
+#include "tests/util/ProgramFixture.h"
 
 namespace {
 
@@ -210,25 +205,19 @@ void RealPrintTest::printedDocumentHoldsExactlyTheText()
     QFETCH(bool, selection);
     QFETCH(int, pages);
 
-    RealPrinterSeam seam;
-    TfrmTemplate worksheet(seam);
-    TfrmTemplateResults results(seam);
-    ConnectWindows(worksheet, results);
-    worksheet.show();
+    ProgramFixtureWith<RealPrinterSeam> program;
+    RealPrinterSeam& seam = program.seam;
     const char* raws[] = {"25", "12", "40", "7", "33", "48"};
     for (int i = 0; i < reports; ++i) {
         if (i > 0)
-            results.findChild<QPushButton*>(QStringLiteral("cmdReturn"))->click();
-        worksheet.findChild<QRadioButton*>(QStringLiteral("RadioButton2"))->click();
-        worksheet.findChild<QLineEdit*>(QStringLiteral("txtInput1"))->setText(QLatin1String(raws[i]));
-        worksheet.findChild<QLineEdit*>(QStringLiteral("txtInput2"))->setText(QStringLiteral("20"));
-        worksheet.findChild<QPushButton*>(QStringLiteral("cmdCompute"))->click();
+            program.ReturnToWorksheet();
+        program.Compute(QLatin1String(raws[i]), QStringLiteral("20"));
     }
     QCOMPARE(seam.warnings, QStringList());
 
-    QString expected = ToQString(results.ResultsText());
+    QString expected = ToQString(program.results->ResultsText());
     if (selection) {
-        auto* memo = results.findChild<QPlainTextEdit*>(QStringLiteral("memoResults"));
+        auto* memo = program.InResults<QPlainTextEdit>(ResultsControls.Results);
         const QString shown = memo->toPlainText();
         QTextCursor cursor = memo->textCursor();
         cursor.setPosition(shown.indexOf(QLatin1String("score on the PELK=")));
@@ -239,8 +228,7 @@ void RealPrintTest::printedDocumentHoldsExactlyTheText()
     }
 
     const QList<int> jobsBefore = SpooledJobs();
-    results.findChild<QAction*>(selection ? QStringLiteral("mnuPrintSelection") : QStringLiteral("mnuPrint"))
-        ->trigger();
+    program.InResults<QAction>(selection ? ResultsControls.PrintSelection : ResultsControls.PrintAll)->trigger();
     QCOMPARE(seam.errors, QStringList());
     QCOMPARE(seam.printJobs, QStringList{expected});
 
