@@ -813,17 +813,13 @@ int SignificantDigits(Word128 value, char* digits, int& removed)
     // Up to 2^70 here: value = high * 10^16 + low, where 10^16 = 2^16 * 5^16.
     constexpr std::uint64_t FiveToSixteen = 152587890625u;
     const std::uint64_t high = (value >> 16).Low / FiveToSixteen;
-    std::uint64_t low = value.Low - high * 10000000000000000u;
-    if (low == 0) {
-        removed += 16;
-        return SignificantDigits(high, digits, removed);
-    }
-    const int lowZeros = RemoveTrailingZeros(low);
-    removed += lowZeros;
     const int highLength = DecimalLength(high);
     WriteDigits(high, digits, highLength);
-    WriteDigits(low, digits + highLength, 16 - lowZeros);
-    return highLength + 16 - lowZeros;
+    WriteDigits(value.Low - high * 10000000000000000u, digits + highLength, 16);
+    int count = highLength + 16;
+    for (; digits[count - 1] == '0'; --count)
+        ++removed;
+    return count;
 }
 
 // The shortest text of a finite nonzero value from its shortest digits (count of them, no
