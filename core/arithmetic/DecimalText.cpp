@@ -659,6 +659,19 @@ bool IsInteger(Word128 scaled, int q, int k)
     return true;
 }
 
+// Whether x, whose fraction lies within the power's excess of an integer, is that integer
+// (exactly the computed one, as the excess only adds); false when that is in doubt.
+bool IsComputedInteger(std::uint64_t fractionHigh, std::uint64_t fractionLow, bool exactPower, Word128 scaled, int q,
+                       int k, bool& inexact)
+{
+    if (exactPower) {
+        inexact = (fractionHigh | fractionLow) != 0;
+        return true;
+    }
+    inexact = false;
+    return IsInteger(scaled, q, k);
+}
+
 // The number x = product / 2^fractionBits rounded to odd: its integer part, with the last
 // bit set when x is no integer. The product is scaled * 10^-k * 2^q computed with the power
 // rounded up, so x lies above the exact value by less than 2^ErrorBits units of its last
@@ -666,8 +679,8 @@ bool IsInteger(Word128 scaled, int q, int k)
 // exact value's too. Below that, an exact power leaves nothing to doubt and an exact
 // integer is recognized as one; anything else is left to the exact method (false).
 template <int ErrorBits, typename Unsigned>
-bool RoundToOdd(const Word192& product, int fractionBits, bool exactPower, Word128 scaled, int q, int k,
-                Unsigned& result)
+inline bool RoundToOdd(const Word192& product, int fractionBits, bool exactPower, Word128 scaled, int q, int k,
+                       Unsigned& result)
 {
     const int shift = fractionBits - 64;  // 58..61
     const Word128 integer{product.High >> shift, (product.Middle >> shift) | (product.High << (64 - shift))};
@@ -678,14 +691,8 @@ bool RoundToOdd(const Word192& product, int fractionBits, bool exactPower, Word1
     else
         certain = fractionHigh != 0 || (product.Low >> ErrorBits) != 0;
     bool inexact = true;
-    if (!certain) {
-        if (exactPower)
-            inexact = (fractionHigh | product.Low) != 0;
-        else if (IsInteger(scaled, q, k))
-            inexact = false;
-        else
-            return false;
-    }
+    if (!certain && !IsComputedInteger(fractionHigh, product.Low, exactPower, scaled, q, k, inexact))
+        return false;
     Narrow(Word128{integer.High, integer.Low | (inexact ? 1u : 0u)}, result);
     return true;
 }
