@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/arithmetic/DecimalText.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -447,7 +448,6 @@ std::string ShortestFromBinaryExact(bool negative, const BinaryValue& value)
     return (negative ? "-" : "") + (fixed.size() <= scientific.size() ? fixed : scientific);
 }
 
-
 // ---------------------------------------------------------------------------------------
 // The fast methods: machine words only, no allocation. The shortest digits come from one
 // product of the significand with a power of ten rounded up to 126 bits; wherever that
@@ -532,54 +532,64 @@ int TrailingZeros(Word128 a)
 #endif
 }
 
-constexpr std::uint64_t SmallPowersOfTen[20] = {1u,
-                                                10u,
-                                                100u,
-                                                1000u,
-                                                10000u,
-                                                100000u,
-                                                1000000u,
-                                                10000000u,
-                                                100000000u,
-                                                1000000000u,
-                                                10000000000u,
-                                                100000000000u,
-                                                1000000000000u,
-                                                10000000000000u,
-                                                100000000000000u,
-                                                1000000000000000u,
-                                                10000000000000000u,
-                                                100000000000000000u,
-                                                1000000000000000000u,
-                                                10000000000000000000u};
+// 10^0 to 10^19.
+constexpr auto SmallPowersOfTen = [] {
+    std::array<std::uint64_t, 20> powers{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& entry : powers) {
+        entry = power;
+        power *= 10;  // wraps after the last entry, unused
+    }
+    return powers;
+}();
 
 constexpr char DigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// Writes the four digits of a value below 10^4 at out.
+void WriteFourDigits(std::uint32_t value, char* out)
+{
+    std::memcpy(out, DigitPairs + 2 * (value / 100), 2);
+    std::memcpy(out + 2, DigitPairs + 2 * (value % 100), 2);
+}
+
+// Writes the last length digits of value (leading zeros included) at out: eight at a time
+// with 32-bit arithmetic, then pairs.
+void WriteDigits(std::uint64_t value, char* out, int length)
+{
+    char* p = out + length;
+    for (; p - out >= 8; value /= 100000000u) {
+        const auto eight = static_cast<std::uint32_t>(value % 100000000u);
+        p -= 8;
+        WriteFourDigits(eight / 10000, p);
+        WriteFourDigits(eight % 10000, p + 4);
+    }
+    auto rest = static_cast<std::uint32_t>(value);
+    for (; p - out >= 2; rest /= 100) {
+        p -= 2;
+        std::memcpy(p, DigitPairs + 2 * (rest % 100), 2);
+    }
+    if (p > out)
+        *--p = static_cast<char>('0' + rest % 10);
+}
+
+// Number of decimal digits of a value (1 for zero).
+int DecimalLength(std::uint64_t value)
+{
+    const int bits = 64 - extended_detail::LeadingZeros(value | 1);
+    const int guess = (bits * 1233) >> 12;  // floor(bits * log10(2)), or one more
+    return guess + (value < SmallPowersOfTen[guess] ? 0 : 1);
+}
+
 // The decimal digits of a value without leading zeros ("0" for zero) at out; returns their
 // count (at most 39).
 int WriteDecimal(std::uint64_t value, char* out)
 {
-    char buffer[20];
-    char* const end = buffer + sizeof buffer;
-    char* p = end;
-    while (value >= 100) {
-        const std::uint64_t pair = value % 100;
-        value /= 100;
-        p -= 2;
-        std::memcpy(p, DigitPairs + 2 * pair, 2);
-    }
-    if (value >= 10) {
-        p -= 2;
-        std::memcpy(p, DigitPairs + 2 * value, 2);
-    } else {
-        *--p = static_cast<char>('0' + value);
-    }
-    const int count = static_cast<int>(end - p);
-    std::memcpy(out, p, static_cast<std::size_t>(count));
-    return count;
+    const int length = DecimalLength(value);
+    WriteDigits(value, out, length);
+    return length;
 }
 
 int WriteDecimal(Word128 value, char* out)
@@ -602,6 +612,7 @@ int WriteDecimal(Word128 value, char* out)
     return count + static_cast<int>(end - p);
 }
 
+// 10^e straight from the table (e within its range).
 PowerOfTen TablePowerOfTen(int e)
 {
     const std::uint64_t* words = PowersOfTen[e - PowerOfTenFirst];
@@ -649,7 +660,7 @@ bool IsInteger(Word128 scaled, int q, int k)
 {
     if (q - k + TrailingZeros(scaled) < 0)
         return false;
-    // For k > 0, 5^k must divide scaled (below 2^67: only for k up to 28).
+    // For k > 0, 5^k must divide scaled (below 2^66: at most 28 divisions).
     for (int i = 0; i < k; ++i) {
         std::uint32_t remainder = 0;
         scaled = DivideSmall(scaled, 5, remainder);
@@ -745,41 +756,6 @@ bool ShortestDecimal(std::uint64_t c, int q, bool lowerGapIsHalf, int k, const P
     const bool nearerDown = vb < middle || (vb == middle && (LowWord(s) & 1) == 0);
     digits = nearerDown ? s : s + std::uint64_t{1};
     return true;
-}
-
-// Writes the four digits of a value below 10^4 at out.
-void WriteFourDigits(std::uint32_t value, char* out)
-{
-    std::memcpy(out, DigitPairs + 2 * (value / 100), 2);
-    std::memcpy(out + 2, DigitPairs + 2 * (value % 100), 2);
-}
-
-// Writes the last length digits of value (leading zeros included) at out: eight at a time
-// with 32-bit arithmetic, then pairs.
-void WriteDigits(std::uint64_t value, char* out, int length)
-{
-    char* p = out + length;
-    for (; p - out >= 8; value /= 100000000u) {
-        const auto eight = static_cast<std::uint32_t>(value % 100000000u);
-        p -= 8;
-        WriteFourDigits(eight / 10000, p);
-        WriteFourDigits(eight % 10000, p + 4);
-    }
-    auto rest = static_cast<std::uint32_t>(value);
-    for (; p - out >= 2; rest /= 100) {
-        p -= 2;
-        std::memcpy(p, DigitPairs + 2 * (rest % 100), 2);
-    }
-    if (p > out)
-        *--p = static_cast<char>('0' + rest % 10);
-}
-
-// Number of decimal digits of a value (1 for zero).
-int DecimalLength(std::uint64_t value)
-{
-    const int bits = 64 - extended_detail::LeadingZeros(value | 1);
-    const int guess = (bits * 1233) >> 12;  // floor(bits * log10(2)), or one more
-    return guess + (value < SmallPowersOfTen[guess] ? 0 : 1);
 }
 
 // Removes the trailing decimal zeros of a nonzero value; returns how many.
@@ -1040,8 +1016,9 @@ PowerOfTen PowerOfTenUpward(int e)
         return TablePowerOfTen(e);
     // 10^e = 10^(step * i) * 10^rest with rest in the table's range.
     const int offset = e - PowerOfTenFirst;
-    const int i = offset >= 0 ? offset / CoarsePowerOfTenStep : -((-offset + CoarsePowerOfTenStep - 1) / CoarsePowerOfTenStep);
-    const int rest = e - i * CoarsePowerOfTenStep;
+    const int step = CoarsePowerOfTenStep;
+    const int i = offset >= 0 ? offset / step : -((-offset + step - 1) / step);  // rounded down
+    const int rest = e - i * step;
     const std::uint64_t* coarse = CoarsePowersOfTen[i - CoarsePowerOfTenFirst];
     const PowerOfTen fine = TablePowerOfTen(rest);
     // The 252-bit product of the two significands (each rounded up), rounded up to 126 bits.
@@ -1064,8 +1041,7 @@ PowerOfTen PowerOfTenUpward(int e)
     p[2] += low;
     p[3] += high + (p[2] < low ? 1u : 0u);
     const int shift = (p[3] >> 59) != 0 ? 126 : 125;  // the product is below 2^252
-    const int wordShift = shift - 128;                 // within p[2..3]: 125 = 128 - 3, 126 = 128 - 2
-    const int up = -wordShift;                         // bits taken from p[1]
+    const int up = 128 - shift;                        // the top bits of p[1] go below p[2]
     PowerOfTen power;
     power.High = (p[3] << up) | (p[2] >> (64 - up));
     power.Low = (p[2] << up) | (p[1] >> (64 - up));
@@ -1074,7 +1050,7 @@ PowerOfTen PowerOfTenUpward(int e)
         power.Low += 1;
         power.High += power.Low == 0 ? 1u : 0u;
     }
-    power.BinaryExponent = FloorLog2Pow10(i * CoarsePowerOfTenStep) - 125 + fine.BinaryExponent + shift;
+    power.BinaryExponent = FloorLog2Pow10(i * step) - 125 + fine.BinaryExponent + shift;
     power.Exact = false;
     return power;
 }
@@ -1106,6 +1082,7 @@ std::string FixedDigitsExact(ExtendedBits value, int decimals, const std::string
 }
 
 std::string ShortestTextExact(double value) { return ShortestTextExactOf(Decode(value)); }
+std::string ShortestTextExact(ExtendedBits value) { return ShortestTextExactOf(Decode(value)); }
 
 bool ProductMethodDecides(double value)
 {
@@ -1122,7 +1099,6 @@ bool ProductMethodDecides(ExtendedBits value)
     int exponent = 0;
     return !decoded.Finite || decoded.Zero || DecimalOfExtended(decoded.Binary, digits, exponent);
 }
-std::string ShortestTextExact(ExtendedBits value) { return ShortestTextExactOf(Decode(value)); }
 
 }  // namespace decimal_text_detail
 
