@@ -1,19 +1,23 @@
 // SPDX-License-Identifier: MIT
 #include "core/scoring/RangeChecks.h"
 
+#include <string_view>
+
 #include "core/scoring/NumberFormat.h"
 
 namespace {
 
+// The sentence is only read when the check fails: a score in range costs no allocation.
 RangeCheck CheckScoreRange(const std::string& caption, double value,
-                           const std::string& decimalSeparator, const std::string& sentence)
+                           const std::string& decimalSeparator, std::string_view sentence)
 {
     RangeCheck check;
     if (value >= 0.0 && value <= 50.0)
         return check;
     check.Passed = false;
     check.Warning = "INPUT ERROR\r(  " + caption + "  " + FormatFixed(value, 3, 3, decimalSeparator) +
-                    "  )" + "\r" + sentence;
+                    "  )" + "\r";
+    check.Warning += sentence;
     return check;
 }
 
