@@ -21,7 +21,9 @@ std::string FixedDigits(ExtendedBits value, int decimals, const std::string& dec
 // "-" before a negative value (and -0), "inf", "-inf", "nan", "-nan" for the others.
 //
 // The Write forms put the text at the start of a buffer of at least ShortestTextCapacity
-// characters (no terminating NUL) and return the end of the text; they allocate nothing.
+// characters, which they may use whole (no terminating NUL), and return the end of the
+// text. They allocate nothing, but for the rare value whose digits the exact method must
+// decide.
 constexpr std::size_t ShortestTextCapacity = 32;
 char* WriteShortestText(double value, char* buffer);
 char* WriteShortestText(ExtendedBits value, char* buffer);
@@ -31,7 +33,7 @@ std::string ShortestText(ExtendedBits value);
 namespace decimal_text_detail {
 
 // The same texts by the exact big-number methods alone, which the fast ones fall back on
-// where their error bound cannot decide (for tests).
+// where their error bound cannot decide (for tests and the table generator, as what follows).
 std::string ShortestTextExact(double value);
 std::string ShortestTextExact(ExtendedBits value);
 std::string FixedDigitsExact(ExtendedBits value, int decimals, const std::string& decimalSeparator);
