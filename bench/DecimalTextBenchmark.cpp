@@ -63,18 +63,20 @@ const Columns& TypicalColumns()
 }
 
 // Runs write over every value per iteration; reports numbers per second and the heap
-// allocations per number.
+// allocations per number (counted in a pass of its own, outside the timed loop).
 template <typename Value, typename Write>
 void RunOver(benchmark::State& state, const std::vector<Value>& values, Write write)
 {
     const long before = allocationCount;
+    for (const Value& value : values)
+        write(value);
+    const long allocations = allocationCount - before;
     for (auto _ : state) {
         for (const Value& value : values)
             write(value);
     }
-    const double numbers = static_cast<double>(state.iterations()) * static_cast<double>(values.size());
-    state.SetItemsProcessed(static_cast<std::int64_t>(numbers));
-    state.counters["allocs_per_number"] = static_cast<double>(allocationCount - before) / numbers;
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
+    state.counters["allocs_per_number"] = static_cast<double>(allocations) / static_cast<double>(values.size());
 }
 
 void BM_ShortestDoubleFast(benchmark::State& state)
