@@ -11,6 +11,7 @@
 #include <QPrinterInfo>
 
 #include "core/files/IoError.h"
+#include "core/text/ProgramTexts.h"
 #include "ui/Fonts.h"
 #include "ui/TextConversion.h"
 
@@ -31,18 +32,18 @@ QMessageBox::StandardButton ShowBox(QWidget* parent, QMessageBox::Icon icon, con
 
 void QtModalSeam::ShowWarning(QWidget* parent, const QString& text)
 {
-    ShowBox(parent, QMessageBox::Warning, QStringLiteral("Warning"), text, QMessageBox::Ok, QMessageBox::Ok);
+    ShowBox(parent, QMessageBox::Warning, ToQString(WarningTitle), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void QtModalSeam::ShowError(QWidget* parent, const QString& text)
 {
-    ShowBox(parent, QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok, QMessageBox::Ok);
+    ShowBox(parent, QMessageBox::Critical, ToQString(ErrorTitle), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool QtModalSeam::AskYesNo(QWidget* parent, const QString& text)
 {
     // No is the default, so that a stray Enter never ends the program and loses unsaved results.
-    return ShowBox(parent, QMessageBox::Question, QStringLiteral("Confirm"), text,
+    return ShowBox(parent, QMessageBox::Question, ToQString(ConfirmTitle), text,
                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 

@@ -85,7 +85,7 @@ void TfrmTemplate::BuildControls()
         palette.setColor(QPalette::Text, palette.color(QPalette::ButtonText));
         DescripFld->setPalette(palette);
     }
-    DescripFld->setAccessibleName(QStringLiteral("Description"));
+    DescripFld->setAccessibleName(ToQString(DescriptionAccessibleName));
     connect(DescripFld, &QPlainTextEdit::textChanged, this, &TfrmTemplate::DescripFldChange);
 
     Panel3 = MakePanel(this, "Panel3", QFrame::Raised);
@@ -98,14 +98,13 @@ void TfrmTemplate::BuildControls()
     Panel1 = MakePanel(this, "Panel1", QFrame::Raised);
     Place(Panel1, 12, 143, 768, 346);
 
-    Options = new QGroupBox(QStringLiteral("Options..."), Panel1);
+    Options = new QGroupBox(ToQString(OptionsCaption), Panel1);
     Options->setObjectName(QStringLiteral("Options"));
     Place(Options, 72, 8, 657, 73);
-    RadioButton1 = new QRadioButton(QStringLiteral("Calculate PELK scaled scores and confidence limits"), Options);
+    RadioButton1 = new QRadioButton(ToQString(OptionCaptions[0]), Options);
     RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
     Place(RadioButton1, 32, 24, 433, 17);
-    RadioButton2 = new QRadioButton(
-        QStringLiteral("As above,  PLUS compare NART estimated premorbid scores with obtained scores"), Options);
+    RadioButton2 = new QRadioButton(ToQString(OptionCaptions[1]), Options);
     RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
     Place(RadioButton2, 32, 48, 577, 17);
     RadioButton2->setChecked(true);
@@ -142,17 +141,17 @@ void TfrmTemplate::BuildControls()
     memoComments->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memoComments->setTabChangesFocus(true);
     memoComments->installEventFilter(this);
-    memoComments->setAccessibleName(QStringLiteral("User's Notes:"));
+    memoComments->setAccessibleName(ToQString(CommentsCaption));
 
     pan1 = MakePanel(this, "pan1", QFrame::Sunken);
     Place(pan1, 12, 500, 768, 49);
     // Enter presses a button that has the focus; no button is the window's default, so
     // Enter in a field presses none.
-    cmdCompute = MakeButton(this, "cmdCompute", QStringLiteral("Compute"), true);
+    cmdCompute = MakeButton(this, "cmdCompute", ToQString(ComputeCaption), true);
     Place(cmdCompute, 28, 506, 165, 37);
-    btnclearData = MakeButton(this, "btnclearData", QStringLiteral("Clear Data "), true);
+    btnclearData = MakeButton(this, "btnclearData", ToQString(ClearDataCaption), true);
     Place(btnclearData, 220, 506, 161, 37);
-    ExitBtn = MakeButton(this, "ExitBtn", QStringLiteral("Exit"), true);
+    ExitBtn = MakeButton(this, "ExitBtn", ToQString(ExitCaption), true);
     Place(ExitBtn, 603, 506, 161, 37);
     connect(cmdCompute, &QPushButton::clicked, this, &TfrmTemplate::cmdComputeClick);
     connect(btnclearData, &QPushButton::clicked, this, &TfrmTemplate::btnclearDataClick);

@@ -37,10 +37,10 @@ QString WithCrLf(QString text)
 TfrmTemplateResults::TfrmTemplateResults(ModalSeam& seam, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                               Qt::WindowTitleHint),
-      seam(seam)
+      seam(seam), proposedSavePath(ToQString(ProposedSaveName))
 {
     setObjectName(QStringLiteral("frmTemplateResults"));
-    setWindowTitle(QStringLiteral("Output"));
+    setWindowTitle(ToQString(ResultsInitialCaption));
     setFont(WindowFont(11));
 
     auto* client = new QWidget(this);
@@ -63,7 +63,7 @@ TfrmTemplateResults::TfrmTemplateResults(ModalSeam& seam, QWidget* parent)
     memoResults->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memoResults->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memoResults->setTabChangesFocus(true);
-    memoResults->setAccessibleName(QStringLiteral("Results"));
+    memoResults->setAccessibleName(ToQString(ResultsAccessibleName));
     {
         // The selection stays visible while the memo does not have the focus. Text and
         // background both follow the theme, so the reports are readable under a dark one.
@@ -79,13 +79,13 @@ TfrmTemplateResults::TfrmTemplateResults(ModalSeam& seam, QWidget* parent)
     Panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Panel2->setGeometry(12, 482, 765, 49);
 
-    cmdSaveOutput = MakeButton(client, "cmdSaveOutput", QStringLiteral("Save Output"), false);
+    cmdSaveOutput = MakeButton(client, "cmdSaveOutput", ToQString(SaveOutputCaption), false);
     cmdSaveOutput->setGeometry(28, 488, 161, 37);
-    cmdClearResults = MakeButton(client, "cmdClearResults", QStringLiteral("Clear Results"), false);
+    cmdClearResults = MakeButton(client, "cmdClearResults", ToQString(ClearResultsCaption), false);
     cmdClearResults->setGeometry(220, 488, 161, 37);
-    cmdReturn = MakeButton(client, "cmdReturn", QStringLiteral("Return to Worksheet"), false);
+    cmdReturn = MakeButton(client, "cmdReturn", ToQString(ReturnCaption), false);
     cmdReturn->setGeometry(411, 488, 161, 37);
-    cmdExit = MakeButton(client, "cmdExit", QStringLiteral("Exit"), false);
+    cmdExit = MakeButton(client, "cmdExit", ToQString(ExitCaption), false);
     cmdExit->setGeometry(603, 488, 161, 37);
     connect(cmdSaveOutput, &QPushButton::clicked, this, &TfrmTemplateResults::cmdSaveOutputClick);
     connect(cmdClearResults, &QPushButton::clicked, this, &TfrmTemplateResults::cmdClearResultsClick);
@@ -97,11 +97,11 @@ TfrmTemplateResults::TfrmTemplateResults(ModalSeam& seam, QWidget* parent)
     setTabOrder(cmdClearResults, cmdReturn);
     setTabOrder(cmdReturn, cmdExit);
 
-    File1 = menuBar()->addMenu(QStringLiteral("Printer options..."));
+    File1 = menuBar()->addMenu(ToQString(PrinterMenuCaption));
     File1->setObjectName(QStringLiteral("File1"));
-    mnuPrint = File1->addAction(QStringLiteral("Print All"));
+    mnuPrint = File1->addAction(ToQString(PrintAllCaption));
     mnuPrint->setObjectName(QStringLiteral("mnuPrint"));
-    mnuPrintSelection = File1->addAction(QStringLiteral("Print Selection"));
+    mnuPrintSelection = File1->addAction(ToQString(PrintSelectionCaption));
     mnuPrintSelection->setObjectName(QStringLiteral("mnuPrintSelection"));
     connect(mnuPrint, &QAction::triggered, this, &TfrmTemplateResults::mnuPrintClick);
     connect(mnuPrintSelection, &QAction::triggered, this, &TfrmTemplateResults::mnuPrintSelectionClick);
@@ -156,7 +156,7 @@ void TfrmTemplateResults::AllowClosing()
 
 void TfrmTemplateResults::ReceiveReport(const std::vector<std::string>& reportLines)
 {
-    setWindowTitle(QStringLiteral("Results viewer: ") + ToQString(ProgramTitle));
+    setWindowTitle(ToQString(ResultsCaptionPrefix + ProgramTitle));
     AppendLines(reportLines);
 }
 

@@ -25,6 +25,31 @@ const std::string ExitQuestion = "Exit from program?";
 const std::string NoSelectionWarning = "You have not selected any text.";
 const std::string TooManyStepsWarning = "Too many steps";
 
+const std::string OptionsCaption = "Options...";
+const std::array<std::string, 2> OptionCaptions = {
+    "Calculate PELK scaled scores and confidence limits",
+    "As above,  PLUS compare NART estimated premorbid scores with obtained scores",
+};
+const std::string ComputeCaption = "Compute";
+const std::string ClearDataCaption = "Clear Data ";
+const std::string ExitCaption = "Exit";
+const std::string DescriptionAccessibleName = "Description";
+
+const std::string ResultsInitialCaption = "Output";
+const std::string ResultsCaptionPrefix = "Results viewer: ";
+const std::string SaveOutputCaption = "Save Output";
+const std::string ClearResultsCaption = "Clear Results";
+const std::string ReturnCaption = "Return to Worksheet";
+const std::string PrinterMenuCaption = "Printer options...";
+const std::string PrintAllCaption = "Print All";
+const std::string PrintSelectionCaption = "Print Selection";
+const std::string ResultsAccessibleName = "Results";
+const std::string ProposedSaveName = "results.txt";
+
+const std::string WarningTitle = "Warning";
+const std::string ErrorTitle = "Error";
+const std::string ConfirmTitle = "Confirm";
+
 const std::string NumericOnlyKeyWarning = "INPUT ERROR\r\rEnter numeric data only.";
 const std::string MaximumLengthWarning = "Maximum length of input is 6 characters.";
 

@@ -49,12 +49,34 @@ void Send(QWidget* widget, const Keystrokes& keys)
     QTRY_VERIFY(ReleaseSettled(widget->window()));
 }
 
+// One step of a timed sequence: a key going down or up at a time stamp in milliseconds, a
+// pause long enough for a release to count, or a click on Compute.
+struct TimedStep {
+    enum Kind { Press, Release, Pause, ClickCompute } kind;
+    Qt::Key key = Qt::Key_unknown;
+    QString text;
+    quint64 time = 0;
+};
+using TimedSteps = QList<TimedStep>;
+
+TimedStep Down(Qt::Key key, const char* text, quint64 time)
+{
+    return {TimedStep::Press, key, QString::fromLatin1(text), time};
+}
+TimedStep Up(Qt::Key key, const char* text, quint64 time)
+{
+    return {TimedStep::Release, key, QString::fromLatin1(text), time};
+}
+TimedStep Pause() { return {TimedStep::Pause, Qt::Key_unknown, QString(), 0}; }
+TimedStep ClickCompute() { return {TimedStep::ClickCompute, Qt::Key_unknown, QString(), 0}; }
+
 QString NumericOnly() { return QString::fromLatin1(NumericOnlyKeyWarning); }
 QString MaximumLength() { return QString::fromLatin1(MaximumLengthWarning); }
 
 }  // namespace
 
 Q_DECLARE_METATYPE(Keystrokes)
+Q_DECLARE_METATYPE(TimedSteps)
 
 class KeystrokeFilterTest : public QObject {
     Q_OBJECT
@@ -67,6 +89,8 @@ private slots:
     void lengthLimit();
     void heldKeyIsCutOnceAtItsRelease_data();
     void heldKeyIsCutOnceAtItsRelease();
+    void inputWhileTheBoxIsDueGoesToTheBox_data();
+    void inputWhileTheBoxIsDueGoesToTheBox();
     void enterDoesNotCompute();
     void contextMenuPromisesNoRefusedShortcut();
 
@@ -209,6 +233,100 @@ void KeystrokeFilterTest::heldKeyIsCutOnceAtItsRelease()
     QCOMPARE(program.seam.beeps, 1);
     QCOMPARE(edit->text(), QStringLiteral("444444"));
     QCOMPARE(edit->selectedText(), QStringLiteral("444444"));
+}
+
+void KeystrokeFilterTest::inputWhileTheBoxIsDueGoesToTheBox_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<TimedSteps>("steps");
+    QTest::addColumn<QString>("shownDuringWarning");
+    QTest::addColumn<QString>("after");
+
+    // The seventh character goes down at 1000 and up at 1006; what follows arrives while its
+    // release waits to be told from a repeat, or while the box is open.
+    const TimedSteps seventh{Down(Qt::Key_7, "7", 1000), Up(Qt::Key_7, "7", 1006)};
+    QTest::newRow("next key 12 ms after the release")
+        << "123456" << seventh + TimedSteps{Down(Qt::Key_8, "8", 1012), Up(Qt::Key_8, "8", 1018)} << "1234567"
+        << "123456";
+    QTest::newRow("keys overlapping")
+        << "123456"
+        << TimedSteps{Down(Qt::Key_7, "7", 1000), Down(Qt::Key_8, "8", 1005), Up(Qt::Key_7, "7", 1010),
+                      Up(Qt::Key_8, "8", 1015)}
+        << "12345678" << "123456";
+    QTest::newRow("next key 200 ms after the release, the box open")
+        << "123456"
+        << seventh + TimedSteps{Pause(), Down(Qt::Key_8, "8", 1200), Up(Qt::Key_8, "8", 1206)}
+        << "1234567" << "123456";
+    QTest::newRow("the same key again 12 ms after the release")
+        << "123456" << seventh + TimedSteps{Down(Qt::Key_7, "7", 1012), Up(Qt::Key_7, "7", 1018)} << "1234567"
+        << "123456";
+    QTest::newRow("Backspace 12 ms after the release")
+        << "123456" << seventh + TimedSteps{Down(Qt::Key_Backspace, "\b", 1012), Up(Qt::Key_Backspace, "\b", 1018)}
+        << "1234567" << "123456";
+    QTest::newRow("Delete 12 ms after the release")
+        << "123456" << seventh + TimedSteps{Down(Qt::Key_Delete, "\x7f", 1012), Up(Qt::Key_Delete, "\x7f", 1018)}
+        << "1234567" << "123456";
+    // A refused character would bring the numeric warning on top of the length box.
+    QTest::newRow("a letter 12 ms after the release")
+        << "123456" << seventh + TimedSteps{Down(Qt::Key_A, "a", 1012), Up(Qt::Key_A, "a", 1018)} << "1234567"
+        << "123456";
+    // Compute must never read the seven characters the box is about to cut.
+    QTest::newRow("Compute clicked 12 ms after the release")
+        << "25.000" << seventh + TimedSteps{ClickCompute()} << "25.0007" << "25.000";
+}
+
+// Keys as X11 delivers them to the focused field. The box opens inside the step that makes it
+// due; the steps that remain arrive while it is open, before its OK.
+void KeystrokeFilterTest::inputWhileTheBoxIsDueGoesToTheBox()
+{
+    QFETCH(QString, before);
+    QFETCH(TimedSteps, steps);
+    QFETCH(QString, shownDuringWarning);
+    QFETCH(QString, after);
+
+    ProgramFixture program;
+    program.Field("txtInput2")->setText(QStringLiteral("20"));
+    QLineEdit* edit = program.Field("txtInput1");
+    edit->setFocus();
+    edit->setText(before);
+    int next = 0;
+    auto sendNext = [&] {
+        const TimedStep step = steps.at(next++);
+        switch (step.kind) {
+        case TimedStep::Press:
+        case TimedStep::Release: {
+            QKeyEvent event(step.kind == TimedStep::Press ? QEvent::KeyPress : QEvent::KeyRelease, step.key,
+                            Qt::NoModifier, step.text);
+            event.setTimestamp(step.time);
+            QApplication::sendEvent(edit, &event);
+            break;
+        }
+        case TimedStep::Pause:
+            QTRY_VERIFY(ReleaseSettled(program.worksheet.get()));
+            break;
+        case TimedStep::ClickCompute:
+            QTest::mouseClick(program.WorksheetButton("cmdCompute"), Qt::LeftButton);
+            break;
+        }
+    };
+    QString shown;
+    program.seam.onWarning = [&](const QString&) {
+        shown = edit->text();
+        while (next < steps.size())
+            sendNext();
+    };
+    while (next < steps.size())
+        sendNext();
+    QTRY_VERIFY(ReleaseSettled(program.worksheet.get()));
+
+    QCOMPARE(program.seam.warnings, QStringList{MaximumLength()});
+    QCOMPARE(program.seam.beeps, 1);
+    QCOMPARE(shown, shownDuringWarning);
+    QCOMPARE(edit->text(), after);
+    QCOMPARE(edit->selectedText(), after);
+    QVERIFY(program.worksheet->isVisible());
+    QVERIFY(!program.results->isVisible());
+    QVERIFY(!QFile::exists(home->DataFile()));
 }
 
 void KeystrokeFilterTest::enterDoesNotCompute()

@@ -90,6 +90,15 @@ void WorksheetTest::startState()
     auto* description = program.Find<QPlainTextEdit>(worksheet, "DescripFld");
     QCOMPARE(description->toPlainText().size(), 585);
     QVERIFY(description->toPlainText().contains(QStringLiteral("individual\u2019s")));
+    QCOMPARE(description->toPlainText(),
+             QStringLiteral(
+                 "This program implements the methods of a published paper on PELK scaled scores, confidence "
+                 "limits on estimated true scores, and NART estimates of premorbid PELK performance; method.md, "
+                 "the documentation that accompanies this program, sets out the methods in full. "
+                 "The program converts a raw score on the PELK to a scaled score and provides 95% confidence "
+                 "limits on the (estimated true) score.  It also estimates an individual\u2019s premorbid "
+                 "performance on the PELK from NART scores and analyses the discrepancy between the estimated "
+                 "premorbid score and the PELK score obtained on testing."));
     QVERIFY(description->verticalScrollBar()->isVisible());
     QVERIFY(!description->accessibleName().isEmpty());
 

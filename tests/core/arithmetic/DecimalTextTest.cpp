@@ -22,7 +22,11 @@ struct ShortestCase {
     std::string expected;
 };
 
-void PrintTo(const ShortestCase& c, std::ostream* os) { *os << Quoted(c.expected); }
+// The value by its kind and its expected text, which names it exactly.
+void PrintTo(const ShortestCase& c, std::ostream* os)
+{
+    *os << (c.isDouble ? "double " : "extended ") << Quoted(c.expected);
+}
 
 ShortestCase OfDouble(double value, std::string expected) { return {{}, true, value, std::move(expected)}; }
 
