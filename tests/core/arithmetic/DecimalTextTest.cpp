@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The fast methods against the exact ones they fall back on, on every platform: values of
 // every kind a double or an extended value can be, in families that reach each of their
-// branches (every power of two, subnormals, exact decimal integers whose products are
+// branches (powers of two, subnormals, exact decimal integers whose products are
 // integers, few significant bits for exact ties, the program's range, fixed against
 // scientific near 2^53 and 2^64).
 
@@ -123,7 +123,8 @@ IntervalEnd IntervalEndIsDecimal(std::mt19937_64& random, int length)
         const int m = 1 + static_cast<int>(random() % (length == 53 ? 22 : 27));
         const std::uint64_t fives = PowerOfFive(m);
         const std::uint64_t halfPower = std::uint64_t{1} << (length - 1);
-        const std::uint64_t lowest = halfPower / fives * 2 + (2 * (halfPower % fives) + fives - 1) / fives;
+        const std::uint64_t rest = halfPower % fives;  // 2^length / 5^m rounded up:
+        const std::uint64_t lowest = halfPower / fives * 2 + (rest == 0 ? 0 : rest <= fives / 2 ? 1 : 2);
         const std::uint64_t d = (lowest + random() % (lowest / 2 + 1)) | 1;
         const std::uint64_t c = fives * ((d - 1) / 2) + fives / 2 + (random() & 1);
         if ((c >> (length - 1)) == 1)
