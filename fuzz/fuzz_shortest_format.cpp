@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The shortest number texts of pelk-batch's CSV columns: each reads back (with the C
 // library's strtod, and strtold for the extended discrepancy where that is long double)
-// to exactly the value written, and a text in scientific notation has at most 17
-// significant digits for a double, 21 for an extended value.
+// to exactly the value written, a text in scientific notation has at most 17 significant
+// digits for a double, 21 for an extended value, and each is the exact method's text.
 
 #include <cmath>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/arithmetic/DecimalText.h"
 #include "core/csv/BatchCsv.h"
 #include "tests/util/X87Extended.h"
 
@@ -66,7 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double values[] = {results.ScaledScore, results.TrueScore, results.LowerLimit,
                              results.UpperLimit, results.PremorbidEstimate, results.Probability};
     const std::string texts[] = {cells[0], cells[1], cells[2], cells[3], cells[4], cells[6]};
+    if (cells[5] != decimal_text_detail::ShortestTextExact(results.Discrepancy.Bits()))
+        std::abort();
     for (int i = 0; i < 6; ++i) {
+        if (texts[i] != decimal_text_detail::ShortestTextExact(values[i]))
+            std::abort();
         if (!std::isfinite(values[i]))
             continue;
         const double read = std::strtod(texts[i].c_str(), nullptr);

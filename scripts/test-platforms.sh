@@ -54,7 +54,7 @@ build_and_test() {
     clang)
         configure+=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/clang.cmake")
         configure+=(-DPELK_BUILD_BATCH=ON)
-        targets+=(core_tests pelk-batch) labels="core|golden" ;;
+        targets+=(core_tests pelk-batch decimal_tables_generator) labels="core|golden" ;;
     aarch64)
         configure+=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/aarch64-linux-gnu.cmake"
                     -DPELK_GTEST_SOURCE_DIR=/usr/src/googletest -DPELK_BUILD_BATCH=ON)

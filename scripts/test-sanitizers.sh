@@ -12,7 +12,8 @@ cmake -S . -B build-sanitizers -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COM
     -DPELK_BUILD_GUI=OFF -DPELK_BUILD_BENCHMARKS=OFF -DPELK_BUILD_BATCH=ON \
     -DCMAKE_CXX_FLAGS="$sanitize -fno-omit-frame-pointer -DPELK_SANITIZED" \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitize" >/dev/null
-cmake --build build-sanitizers -j"$(nproc)" --target core_tests batch_tests batch_output_tests refuse_fchmod pelk-batch golden_table
+cmake --build build-sanitizers -j"$(nproc)" --target core_tests batch_tests batch_output_tests refuse_fchmod pelk-batch golden_table \
+    decimal_tables_generator
 
 export ASAN_OPTIONS="detect_leaks=1:exitcode=86:strict_string_checks=1:check_initialization_order=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:exitcode=86"

@@ -38,9 +38,17 @@ std::string ShowControlBytes(const std::string& text)
 
 // Shortest text that reads back to the same value, worked out by our own code so that no
 // platform's library decides a digit.
-void AppendNumber(std::string& line, double value) { line += ShortestText(value); }
+void AppendNumber(std::string& line, double value)
+{
+    char text[ShortestTextCapacity];
+    line.append(text, WriteShortestText(value, text));
+}
 
-void AppendNumber(std::string& line, Extended value) { line += ShortestText(value.Bits()); }
+void AppendNumber(std::string& line, Extended value)
+{
+    char text[ShortestTextCapacity];
+    line.append(text, WriteShortestText(value.Bits(), text));
+}
 
 void AppendCells(std::string& out, std::span<const std::string> cells)
 {

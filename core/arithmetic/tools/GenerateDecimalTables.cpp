@@ -1,0 +1,411 @@
+// SPDX-License-Identifier: MIT
+// Writes core/arithmetic/DecimalTextTables.inc to standard output: the powers of ten that
+// the shortest-text writer multiplies by, each rounded up to 126 bits, worked out with exact
+// integers. Then proves, again with exact integers, what the writer relies on for every
+// exponent of a double and of an extended value: its logarithm formulas, the range of its
+// binary point, and that every power it forms (from one entry or from two) lies at or above
+// the true power by less than its bound. Exits with 1 and a message when anything fails.
+//
+//   decimal_tables_generator > core/arithmetic/DecimalTextTables.inc
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/arithmetic/DecimalText.h"
+
+namespace {
+
+using namespace decimal_text_detail;
+
+// Unsigned integer of any size: 32-bit limbs, least significant first, no leading zeros.
+class Integer {
+public:
+    Integer() = default;
+    explicit Integer(std::uint64_t value)
+    {
+        for (; value; value >>= 32)
+            limbs.push_back(static_cast<std::uint32_t>(value));
+    }
+    static Integer FromWords(std::uint64_t high, std::uint64_t low)
+    {
+        Integer result(high);
+        result.ShiftLeft(64);
+        return result + Integer(low);
+    }
+    static Integer PowerOfTwo(int exponent)
+    {
+        Integer result(1);
+        result.ShiftLeft(exponent);
+        return result;
+    }
+
+    bool IsZero() const { return limbs.empty(); }
+    int BitLength() const
+    {
+        if (limbs.empty())
+            return 0;
+        int bits = static_cast<int>(limbs.size() - 1) * 32;
+        for (std::uint32_t top = limbs.back(); top; top >>= 1)
+            ++bits;
+        return bits;
+    }
+
+    void MultiplySmall(std::uint32_t factor)
+    {
+        std::uint64_t carry = 0;
+        for (std::uint32_t& limb : limbs) {
+            const std::uint64_t product = std::uint64_t{limb} * factor + carry;
+            limb = static_cast<std::uint32_t>(product);
+            carry = product >> 32;
+        }
+        if (carry)
+            limbs.push_back(static_cast<std::uint32_t>(carry));
+        Trim();
+    }
+
+    void ShiftLeft(int bits)
+    {
+        if (limbs.empty() || bits == 0)
+            return;
+        std::vector<std::uint32_t> shifted(static_cast<std::size_t>(bits / 32), 0);
+        const int rest = bits % 32;
+        std::uint32_t carry = 0;
+        for (std::uint32_t limb : limbs) {
+            shifted.push_back(rest ? (limb << rest) | carry : limb);
+            carry = rest ? limb >> (32 - rest) : 0;
+        }
+        if (carry)
+            shifted.push_back(carry);
+        limbs = shifted;
+    }
+
+    // Shifts right; tells whether any bit shifted out was set.
+    bool ShiftRightSticky(int bits)
+    {
+        bool sticky = false;
+        for (int i = 0; i < bits && i < BitLength(); ++i)
+            sticky = sticky || TestBit(i);
+        const std::size_t words = static_cast<std::size_t>(bits / 32);
+        const int rest = bits % 32;
+        std::vector<std::uint32_t> shifted;
+        for (std::size_t i = words; i < limbs.size(); ++i) {
+            const std::uint32_t high = i + 1 < limbs.size() ? limbs[i + 1] : 0;
+            shifted.push_back(rest ? (limbs[i] >> rest) | (high << (32 - rest)) : limbs[i]);
+        }
+        limbs = shifted;
+        Trim();
+        return sticky;
+    }
+
+    bool TestBit(int bit) const
+    {
+        const std::size_t word = static_cast<std::size_t>(bit / 32);
+        return word < limbs.size() && ((limbs[word] >> (bit % 32)) & 1);
+    }
+
+    std::uint64_t Word(int index) const
+    {
+        const std::size_t low = static_cast<std::size_t>(2 * index);
+        const std::uint64_t lowLimb = low < limbs.size() ? limbs[low] : 0;
+        const std::uint64_t highLimb = low + 1 < limbs.size() ? limbs[low + 1] : 0;
+        return (highLimb << 32) | lowLimb;
+    }
+
+    friend int Compare(const Integer& a, const Integer& b)
+    {
+        if (a.limbs.size() != b.limbs.size())
+            return a.limbs.size() < b.limbs.size() ? -1 : 1;
+        for (std::size_t i = a.limbs.size(); i-- > 0;) {
+            if (a.limbs[i] != b.limbs[i])
+                return a.limbs[i] < b.limbs[i] ? -1 : 1;
+        }
+        return 0;
+    }
+    friend bool operator<(const Integer& a, const Integer& b) { return Compare(a, b) < 0; }
+    friend bool operator<=(const Integer& a, const Integer& b) { return Compare(a, b) <= 0; }
+    friend bool operator==(const Integer& a, const Integer& b) { return Compare(a, b) == 0; }
+
+    friend Integer operator+(const Integer& a, const Integer& b)
+    {
+        Integer sum;
+        std::uint64_t carry = 0;
+        for (std::size_t i = 0; i < a.limbs.size() || i < b.limbs.size(); ++i) {
+            carry += std::uint64_t{i < a.limbs.size() ? a.limbs[i] : 0u} + (i < b.limbs.size() ? b.limbs[i] : 0u);
+            sum.limbs.push_back(static_cast<std::uint32_t>(carry));
+            carry >>= 32;
+        }
+        if (carry)
+            sum.limbs.push_back(static_cast<std::uint32_t>(carry));
+        return sum;
+    }
+
+    // a - b for b <= a.
+    friend Integer operator-(const Integer& a, const Integer& b)
+    {
+        Integer difference = a;
+        std::int64_t borrow = 0;
+        for (std::size_t i = 0; i < difference.limbs.size(); ++i) {
+            std::int64_t limb = std::int64_t{difference.limbs[i]} - (i < b.limbs.size() ? b.limbs[i] : 0) - borrow;
+            borrow = limb < 0;
+            difference.limbs[i] = static_cast<std::uint32_t>(limb + (borrow ? std::int64_t{1} << 32 : 0));
+        }
+        difference.Trim();
+        return difference;
+    }
+
+    friend Integer operator*(const Integer& a, const Integer& b)
+    {
+        Integer product;
+        product.limbs.assign(a.limbs.size() + b.limbs.size(), 0);
+        for (std::size_t i = 0; i < a.limbs.size(); ++i) {
+            std::uint64_t carry = 0;
+            for (std::size_t j = 0; j < b.limbs.size(); ++j) {
+                carry += std::uint64_t{a.limbs[i]} * b.limbs[j] + product.limbs[i + j];
+                product.limbs[i + j] = static_cast<std::uint32_t>(carry);
+                carry >>= 32;
+            }
+            product.limbs[i + b.limbs.size()] = static_cast<std::uint32_t>(carry);
+        }
+        product.Trim();
+        return product;
+    }
+
+private:
+    void Trim()
+    {
+        while (!limbs.empty() && limbs.back() == 0)
+            limbs.pop_back();
+    }
+
+    std::vector<std::uint32_t> limbs;
+};
+
+// 10^n for n = 0..count-1.
+std::vector<Integer> PowersOfTen(int count)
+{
+    std::vector<Integer> powers{Integer(1)};
+    while (static_cast<int>(powers.size()) < count) {
+        powers.push_back(powers.back());
+        powers.back().MultiplySmall(10);
+    }
+    return powers;
+}
+
+constexpr int SignificandBits = 126;
+
+struct Entry {
+    Integer Significand;  // 2^125 <= Significand < 2^126
+    int BinaryExponent = 0;
+};
+
+// 10^e rounded up to SignificandBits bits, from 10^|e|.
+Entry RoundedUp(int e, const Integer& powerOfTen)
+{
+    Entry entry;
+    const int length = powerOfTen.BitLength();
+    if (e >= 0) {
+        // 10^e = powerOfTen, floor(log2) = length - 1
+        entry.BinaryExponent = length - SignificandBits;
+        entry.Significand = powerOfTen;
+        if (entry.BinaryExponent <= 0) {
+            entry.Significand.ShiftLeft(-entry.BinaryExponent);
+        } else if (entry.Significand.ShiftRightSticky(entry.BinaryExponent)) {
+            entry.Significand = entry.Significand + Integer(1);
+        }
+    } else {
+        // 2^(SignificandBits - 1 + length) / 10^|e|, one quotient bit after another: the
+        // quotient lies between 2^125 and 2^126 as 2^(length - 1) < 10^|e| < 2^length.
+        entry.BinaryExponent = -length - (SignificandBits - 1);
+        Integer remainder = Integer::PowerOfTwo(length) - powerOfTen;
+        Integer quotient(1);
+        for (int bit = 0; bit < SignificandBits - 1; ++bit) {
+            remainder.ShiftLeft(1);
+            quotient.ShiftLeft(1);
+            if (powerOfTen <= remainder) {
+                remainder = remainder - powerOfTen;
+                quotient = quotient + Integer(1);
+            }
+        }
+        entry.Significand = remainder.IsZero() ? quotient : quotient + Integer(1);
+    }
+    return entry;
+}
+
+[[noreturn]] void Fail(const std::string& message)
+{
+    std::fprintf(stderr, "decimal_tables_generator: %s\n", message.c_str());
+    std::exit(1);
+}
+
+// floor(log10(factor * 2^q)) for q in [first, last], by exact comparison: for factor * 2^m
+// >= 1 the largest j with 10^j <= it, below 1 minus the smallest j with 2^m <= factor * 10^j
+// (factor * 2^q with q = m, or factor / 2^m with q = -m, for factor 1 or 3/4 = 3 / 2^2).
+void CheckDecimalLogarithm(int first, int last, bool threeQuarters, int (*formula)(int), const char* name)
+{
+    const std::uint32_t factor = threeQuarters ? 3 : 1;
+    const int shift = threeQuarters ? 2 : 0;  // factor * 2^q = 3 * 2^(q - 2)
+    // Upward: q - shift = m >= 0.
+    Integer power(factor);  // factor * 2^m
+    Integer nextTen(10);    // 10^(j + 1), j the answer so far
+    int j = 0;
+    for (int m = 0; m + shift <= last; ++m) {
+        while (nextTen <= power) {
+            nextTen.MultiplySmall(10);
+            ++j;
+        }
+        const int q = m + shift;
+        if (q >= first && formula(q) != j)
+            Fail(std::string(name) + " is wrong at q = " + std::to_string(q));
+        power.ShiftLeft(1);
+    }
+    // Downward: q - shift = -m < 0, factor / 2^m.
+    Integer twoPower(2);              // 2^m
+    Integer tens(factor);             // factor * 10^j, the smallest j with 2^m <= it
+    j = 0;
+    for (int m = 1; shift - m >= first; ++m) {
+        while (tens < twoPower) {
+            tens.MultiplySmall(10);
+            ++j;
+        }
+        const int q = shift - m;
+        if (q <= last && formula(q) != -j)
+            Fail(std::string(name) + " is wrong at q = " + std::to_string(q));
+        twoPower.ShiftLeft(1);
+    }
+}
+
+// Significand * 2^exponent compared with 10^e (powerOfTen = 10^|e|): -1, 0 or 1.
+int CompareWithPowerOfTen(const Integer& significand, int exponent, int e, const Integer& powerOfTen)
+{
+    Integer left = significand;
+    Integer right(1);
+    if (e >= 0)
+        right = powerOfTen;
+    else
+        left = left * powerOfTen;
+    if (exponent >= 0)
+        left.ShiftLeft(exponent);
+    else
+        right.ShiftLeft(-exponent);
+    return Compare(left, right);
+}
+
+void PrintWords(const Integer& value, const std::string& note)
+{
+    std::printf("    {0x%016llXULL, 0x%016llXULL},  // %s\n", static_cast<unsigned long long>(value.Word(1)),
+                static_cast<unsigned long long>(value.Word(0)), note.c_str());
+}
+
+}  // namespace
+
+int main()
+{
+    // The exponents q of the values, value = significand * 2^q; a power of two above the
+    // smallest normal has the closer lower neighbour (the three-quarters logarithm).
+    constexpr int DoubleFirst = -1074, DoubleLast = 971, DoublePowerOfTwoFirst = -1073;
+    constexpr int ExtendedFirst = -16445, ExtendedLast = 16320, ExtendedPowerOfTwoFirst = -16444;
+
+    CheckDecimalLogarithm(ExtendedFirst, ExtendedLast, false, FloorLog10Pow2, "FloorLog10Pow2");
+    CheckDecimalLogarithm(ExtendedFirst, ExtendedLast, true, FloorLog10ThreeQuartersPow2,
+                          "FloorLog10ThreeQuartersPow2");
+
+    // The powers 10^e, e = -k, that the writer multiplies by.
+    auto range = [](int first, int powerOfTwoFirst, int last, int& low, int& high) {
+        low = -FloorLog10Pow2(last);
+        high = -FloorLog10Pow2(first);
+        for (int q = powerOfTwoFirst; q <= last; ++q) {
+            low = std::min(low, -FloorLog10ThreeQuartersPow2(q));
+            high = std::max(high, -FloorLog10ThreeQuartersPow2(q));
+        }
+    };
+    int directFirst = 0, directLast = 0, neededFirst = 0, neededLast = 0;
+    range(DoubleFirst, DoublePowerOfTwoFirst, DoubleLast, directFirst, directLast);
+    range(ExtendedFirst, ExtendedPowerOfTwoFirst, ExtendedLast, neededFirst, neededLast);
+    const int step = directLast - directFirst + 1;
+    auto floorDivide = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    const int coarseFirst = floorDivide(neededFirst - directFirst, step);
+    const int coarseLast = floorDivide(neededLast - directFirst, step);
+
+    const int largest = std::max(-neededFirst, neededLast) + 1;
+    const std::vector<Integer> tens = PowersOfTen(largest + 1);
+    auto powerOfTen = [&](int e) -> const Integer& { return tens[static_cast<std::size_t>(e < 0 ? -e : e)]; };
+
+    // floor(log2(10^e)) for every e needed, from the bit lengths.
+    for (int e = neededFirst; e <= neededLast; ++e) {
+        const int length = powerOfTen(e).BitLength();
+        if (FloorLog2Pow10(e) != (e >= 0 ? length - 1 : -length))
+            Fail("FloorLog2Pow10 is wrong at e = " + std::to_string(e));
+    }
+    // Exact entries: 10^e = 5^e * 2^e fits in the significand.
+    auto isExact = [&](int e) {
+        const Entry entry = RoundedUp(e, powerOfTen(e));
+        return CompareWithPowerOfTen(entry.Significand, entry.BinaryExponent, e, powerOfTen(e)) == 0;
+    };
+    int exactLast = 0;
+    while (isExact(exactLast + 1))
+        ++exactLast;
+
+    std::printf("// SPDX-License-Identifier: MIT\n"
+                "// Written by core/arithmetic/tools/GenerateDecimalTables.cpp (exact integer arithmetic); a test\n"
+                "// regenerates it and compares. Do not edit.\n"
+                "//\n"
+                "// 10^e rounded up to %d bits, {high, low} words of G with 2^%d <= G < 2^%d and\n"
+                "// 10^e <= G * 2^(FloorLog2Pow10(e) - %d): for e = %d..%d (what doubles need) and\n"
+                "// for e = %d * i, i = %d..%d (with one of the former, what extended values need).\n"
+                "// Exact for e = 0..%d.\n",
+                SignificandBits, SignificandBits - 1, SignificandBits, SignificandBits - 1, directFirst, directLast,
+                step, coarseFirst, coarseLast, exactLast);
+    std::printf("constexpr int PowerOfTenFirst = %d;\n", directFirst);
+    std::printf("constexpr int PowerOfTenLast = %d;\n", directLast);
+    std::printf("constexpr int ExactPowerOfTenLast = %d;\n", exactLast);
+    std::printf("constexpr int CoarsePowerOfTenStep = %d;\n", step);
+    std::printf("constexpr int CoarsePowerOfTenFirst = %d;\n", coarseFirst);
+    std::printf("constexpr int CoarsePowerOfTenLast = %d;\n", coarseLast);
+    std::printf("constexpr std::uint64_t PowersOfTen[%d][2] = {\n", step);
+    for (int e = directFirst; e <= directLast; ++e)
+        PrintWords(RoundedUp(e, powerOfTen(e)).Significand, "10^" + std::to_string(e));
+    std::printf("};\n");
+    std::printf("constexpr std::uint64_t CoarsePowersOfTen[%d][2] = {\n", coarseLast - coarseFirst + 1);
+    for (int i = coarseFirst; i <= coarseLast; ++i)
+        PrintWords(RoundedUp(i * step, powerOfTen(i * step)).Significand, "10^" + std::to_string(i * step));
+    std::printf("};\n");
+    std::fflush(stdout);
+
+    // What the writer forms from the committed tables, against the exact powers.
+    const Integer low = Integer::PowerOfTwo(SignificandBits - 1);
+    const Integer high = Integer::PowerOfTwo(SignificandBits);
+    for (int e = neededFirst; e <= neededLast; ++e) {
+        const PowerOfTen power = PowerOfTenUpward(e);
+        const Integer significand = Integer::FromWords(power.High, power.Low);
+        const std::string where = " at e = " + std::to_string(e);
+        if (significand < low || high <= significand)
+            Fail("PowerOfTenUpward is not normalized" + where);
+        if (power.BinaryExponent != FloorLog2Pow10(e) - (SignificandBits - 1))
+            Fail("PowerOfTenUpward has the wrong binary exponent" + where);
+        const int below = CompareWithPowerOfTen(significand, power.BinaryExponent, e, powerOfTen(e));
+        if (below < 0 || power.Exact != (below == 0))
+            Fail("PowerOfTenUpward is below the power or wrongly called exact" + where);
+        if (CompareWithPowerOfTen(significand - Integer(MaximumExcess), power.BinaryExponent, e, powerOfTen(e)) >= 0)
+            Fail("PowerOfTenUpward exceeds its bound" + where);
+        if ((e >= directFirst && e <= directLast) &&
+            !(significand == RoundedUp(e, powerOfTen(e)).Significand))
+            Fail("the table differs from this generator's" + where);
+    }
+    // The binary point of the products the writer forms: 4 * significand * 10^-k * 2^q lies
+    // between 2^122 and 2^125 units of its integer part's last place.
+    for (int q = ExtendedFirst; q <= ExtendedLast; ++q) {
+        for (const bool powerOfTwo : {false, true}) {
+            if (powerOfTwo && q < ExtendedPowerOfTwoFirst)
+                continue;
+            const int k = powerOfTwo ? FloorLog10ThreeQuartersPow2(q) : FloorLog10Pow2(q);
+            const int fractionBits = -(q + FloorLog2Pow10(-k) - (SignificandBits - 1));
+            if (fractionBits < 122 || fractionBits > 125)
+                Fail("the binary point is out of its range at q = " + std::to_string(q));
+        }
+    }
+    return 0;
+}
