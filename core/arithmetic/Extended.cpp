@@ -360,3 +360,9 @@ bool extended_detail::LessGeneral(ExtendedBits aBits, ExtendedBits bBits)
     };
     return a.Negative ? magnitudeLess(b, a) : magnitudeLess(a, b);
 }
+
+double SumAsDoubleGeneral(double a, double b) { return static_cast<double>(Extended(a) + b); }
+
+double ProductAsDoubleGeneral(Extended a, Extended b) { return static_cast<double>(a * b); }
+
+Extended NegativeHalfSquareGeneral(double x) { return (Extended(-0x1p-1) * x) * x; }

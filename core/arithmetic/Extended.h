@@ -211,6 +211,111 @@ PELK_ALWAYS_INLINE bool DivideFast(ExtendedBits a, ExtendedBits b, ExtendedBits&
     return RoundAndPack(sign, biased, quotient, below, result);
 }
 
+// Rounds high + low / 2^64 (high normalised) to 64 bits as the extended type does and that
+// to a double's 53 bits, packed with the double's biased exponent of the leading bit; false
+// when the double would not be normal (the general conversion rounds subnormals).
+PELK_ALWAYS_INLINE bool RoundTwiceToDouble(std::uint64_t sign, int biased, std::uint64_t high, std::uint64_t low,
+                                           std::uint64_t& raw)
+{
+    high += (low >> 63) & (static_cast<std::uint64_t>((low << 1) != 0) | (high & 1));
+    if (high == 0) {  // carried out of 64 bits
+        high = TopBit;
+        ++biased;
+    }
+    if (static_cast<unsigned>(biased - 1) >= 0x7FEu)
+        return false;
+    const std::uint64_t kept = high >> 11;
+    const std::uint64_t roundUp = ((high & 0x7FF) + (kept & 1) + 0x3FF) >> 11;
+    // A carry out of 53 bits moves into the exponent, up to infinity.
+    raw = sign | ((static_cast<std::uint64_t>(biased - 1) << 52) + kept + roundUp);
+    return true;
+}
+
+// The sum of two doubles (raw bits) rounded to the extended type and then to a double, for
+// normal operands, a zero beside a normal one, and normal results; false leaves it to the
+// composed operations.
+PELK_ALWAYS_INLINE bool SumOfDoublesFast(std::uint64_t a, std::uint64_t b, std::uint64_t& raw)
+{
+    if ((b & ~TopBit) > (a & ~TopBit)) {  // a the larger in magnitude
+        const std::uint64_t swap = a;
+        a = b;
+        b = swap;
+    }
+    const unsigned aBiased = static_cast<unsigned>(a >> 52) & 0x7FFu, bBiased = static_cast<unsigned>(b >> 52) & 0x7FFu;
+    if (aBiased - 1 >= 0x7FEu)
+        return false;  // a zero, subnormal, infinite or not a number
+    if (bBiased == 0) {
+        if ((b << 1) != 0)
+            return false;  // a subnormal
+        raw = a;  // with a zero the other operand is the sum, exactly
+        return true;
+    }
+    const unsigned shift = aBiased - bBiased;
+    if (shift > 63) {
+        // b below a quarter of a's last extended unit: the sum rounds to a.
+        if (shift < 66)
+            return false;
+        raw = a;
+        return true;
+    }
+    const std::uint64_t aSignificand = TopBit | (a << 11), bSignificand = TopBit | (b << 11);
+    const std::uint64_t bHigh = bSignificand >> shift;
+    const std::uint64_t bLow = (bSignificand << 1) << (63 - shift);
+    int biased = static_cast<int>(aBiased);
+    if (((a ^ b) & TopBit) == 0) {
+        std::uint64_t high = aSignificand + bHigh;
+        std::uint64_t low = bLow;
+        if (high < bHigh) {  // carry: one bit more, the bit shifted out kept sticky
+            low = (low >> 1) | (high << 63) | (low & 1);
+            high = (high >> 1) | TopBit;
+            ++biased;
+        }
+        return RoundTwiceToDouble(a & TopBit, biased, high, low, raw);
+    }
+    std::uint64_t high = aSignificand - bHigh - (bLow != 0 ? 1 : 0);
+    std::uint64_t low = 0 - bLow;
+    if (high == 0)
+        return false;  // cancellation down to the low word, or to zero
+    const int normalise = LeadingZeros(high);
+    high = (high << normalise) | ((low >> 1) >> (63 - normalise));
+    low <<= normalise;
+    return RoundTwiceToDouble(a & TopBit, biased - normalise, high, low, raw);
+}
+
+// The product of two normal extended values rounded to the extended type and then to a
+// double, when that double is normal; false leaves it to the composed operations.
+PELK_ALWAYS_INLINE bool ProductAsDoubleFast(ExtendedBits a, ExtendedBits b, std::uint64_t& raw)
+{
+    if (!BothNormal(a, b))
+        return false;
+    std::uint64_t high, low;
+    Multiply(a.Significand, b.Significand, high, low);
+    const unsigned normalise = static_cast<unsigned>(high >> 63) ^ 1u;  // 1 when bit 127 is clear
+    high = (high << normalise) | ((low >> 63) & normalise);
+    low <<= normalise;
+    const int biased = (a.SignExponent & 0x7FFF) + (b.SignExponent & 0x7FFF) - 2 * ExponentBias + 1023 + 1 -
+                       static_cast<int>(normalise);
+    const std::uint64_t sign = static_cast<std::uint64_t>((a.SignExponent ^ b.SignExponent) & SignMask) << 48;
+    return RoundTwiceToDouble(sign, biased, high, low, raw);
+}
+
+// -x * x / 2 for a normal double x (raw bits), rounded once to the extended type: halving
+// is exact, and the square of a double always lies in the extended type's normal range.
+PELK_ALWAYS_INLINE bool NegativeHalfSquareFast(std::uint64_t x, ExtendedBits& result)
+{
+    const int biased = static_cast<int>(x >> 52) & 0x7FF;
+    if (static_cast<unsigned>(biased - 1) >= 0x7FEu)
+        return false;
+    const std::uint64_t significand = TopBit | (x << 11);
+    std::uint64_t high, low;
+    Multiply(significand, significand, high, low);
+    const unsigned normalise = static_cast<unsigned>(high >> 63) ^ 1u;
+    high = (high << normalise) | ((low >> 63) & normalise);
+    low <<= normalise;
+    return RoundAndPack(SignMask, 2 * (biased - 1023) + ExponentBias - static_cast<int>(normalise), high, low,
+                        result);
+}
+
 }  // namespace extended_detail
 
 class Extended {
@@ -370,4 +475,42 @@ inline Extended Exp(Extended x)
     if (biased < extended_detail::ExponentBias - 65 && (biased == 0 || (bits.Significand >> 63)))
         return Extended(1);  // |x| < 2^-65 (zero included): exp(x) rounds to 1
     return Extended::FromBits(ExpBits(bits));
+}
+
+// Operations of doubles with one rounding to the extended type and one to a double, as the
+// composed operations give them (double(Extended(a) + b) and so on), in one step.
+double SumAsDoubleGeneral(double a, double b);
+double ProductAsDoubleGeneral(Extended a, Extended b);
+Extended NegativeHalfSquareGeneral(double x);
+
+PELK_ALWAYS_INLINE double SumAsDouble(double a, double b)  // double(Extended(a) + b)
+{
+    std::uint64_t aRaw, bRaw, raw;
+    std::memcpy(&aRaw, &a, sizeof aRaw);
+    std::memcpy(&bRaw, &b, sizeof bRaw);
+    if (!extended_detail::SumOfDoublesFast(aRaw, bRaw, raw))
+        return SumAsDoubleGeneral(a, b);
+    double result;
+    std::memcpy(&result, &raw, sizeof result);
+    return result;
+}
+
+PELK_ALWAYS_INLINE double ProductAsDouble(Extended a, Extended b)  // double(a * b)
+{
+    std::uint64_t raw;
+    if (!extended_detail::ProductAsDoubleFast(a.Bits(), b.Bits(), raw))
+        return ProductAsDoubleGeneral(a, b);
+    double result;
+    std::memcpy(&result, &raw, sizeof result);
+    return result;
+}
+
+PELK_ALWAYS_INLINE Extended NegativeHalfSquare(double x)  // (Extended(-0.5) * x) * x
+{
+    std::uint64_t raw;
+    std::memcpy(&raw, &x, sizeof raw);
+    ExtendedBits result;
+    if (!extended_detail::NegativeHalfSquareFast(raw, result))
+        return NegativeHalfSquareGeneral(x);
+    return Extended::FromBits(result);
 }

@@ -11,7 +11,8 @@
 // Inline: the integrator calls it up to 524,289 times in one integration.
 inline double NormalDensity(double x)
 {
-    return static_cast<double>(Exp((Extended(-0x1p-1) * x) * x) * method_constants::DensityFactor());
+    // That is double(Exp((Extended(-0.5) * x) * x) * factor), in fewer steps.
+    return ProductAsDouble(Exp(NegativeHalfSquare(x)), method_constants::DensityFactor());
 }
 
 class NormalIntegrator {

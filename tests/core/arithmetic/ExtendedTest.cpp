@@ -230,6 +230,87 @@ TEST(Extended, FastPathsEqualTheGeneralRoutines)
         ASSERT_EQ(Extended(value).Bits(), FromDoubleGeneral(RawDouble(value))) << value;
 }
 
+// The fused operations of doubles (one rounding to the extended type, then one to a
+// double) against the general routines composed, on the doubles where double rounding
+// bites: exponent gaps from 52 to 66 bits with the smaller operand's bits at and around the
+// extended type's half unit, cancellation, zeros, subnormals, the top of the range and
+// random bit patterns (infinities and NaNs among them).
+TEST(Extended, FusedDoubleOperationsEqualTheComposedRoutines)
+{
+    std::mt19937_64 random(2121);
+    auto fromRaw = [](std::uint64_t raw) {
+        double value;
+        std::memcpy(&value, &raw, sizeof value);
+        return value;
+    };
+    const double half = -0x1p-1;
+    std::vector<double> doubles = {0.0, -0.0, 1.0, -1.0, 0x1p-1022, 0x1p-1074, 0x1.fffffffffffffp+1023,
+                                   -0x1.fffffffffffffp+1023, 0x1p+1023, 3.0, 0x1.0000000000001p0};
+    for (int i = 0; i < 3000; ++i) {
+        const std::uint64_t raw = random();
+        doubles.push_back(fromRaw(raw));
+        doubles.push_back(fromRaw((raw & 0x800FFFFFFFFFFFFFu) | (std::uint64_t{1023 + random() % 40 - 20} << 52)));
+        doubles.push_back(fromRaw((raw & 0x800FFFFFFFFFFFFFu) | (std::uint64_t{random() % 3} << 52)));
+    }
+    int fastSums = 0, fastProducts = 0, fastSquares = 0;
+    auto check = [&](double a, double b) {
+        std::uint64_t raw;
+        if (SumOfDoublesFast(RawDouble(a), RawDouble(b), raw))
+            ++fastSums;
+        const std::uint64_t sum = ToDoubleGeneral(AddGeneral(FromDoubleGeneral(RawDouble(a)), FromDoubleGeneral(RawDouble(b)), false));
+        ASSERT_EQ(RawDouble(SumAsDouble(a, b)), sum) << a << " + " << b;
+    };
+    for (double a : doubles) {
+        for (int n = 0; n < 20; ++n)
+            check(a, doubles[random() % doubles.size()]);
+        check(a, -a);
+        check(a, a);
+        // b a gap of 52 to 66 binades below a, its significand's top or bottom bits near the
+        // extended half unit of the sum.
+        const std::uint64_t aRaw = RawDouble(a);
+        const int aBiased = static_cast<int>(aRaw >> 52) & 0x7FF;
+        for (int gap = 52; gap <= 66; ++gap) {
+            if (aBiased - gap < 1 || aBiased == 0x7FF)
+                break;
+            for (std::uint64_t fraction : {std::uint64_t{0}, std::uint64_t{1}, (std::uint64_t{1} << 52) - 1,
+                                           random() & ((std::uint64_t{1} << 52) - 1), std::uint64_t{1} << 51,
+                                           (std::uint64_t{1} << 51) | 1, (std::uint64_t{1} << 41) | (random() % 4)}) {
+                const std::uint64_t bRaw = (std::uint64_t{static_cast<unsigned>(aBiased - gap)} << 52) | fraction;
+                check(a, fromRaw(bRaw));
+                check(a, fromRaw(bRaw | TopBit));
+                check(fromRaw(bRaw | (random() % 2 ? TopBit : 0)), a);
+            }
+        }
+        // The density's argument, -x * x / 2.
+        ExtendedBits square;
+        if (NegativeHalfSquareFast(aRaw, square))
+            ++fastSquares;
+        const ExtendedBits composed = MultiplyGeneral(MultiplyGeneral(FromDoubleGeneral(RawDouble(half)), FromDoubleGeneral(aRaw)),
+                                                      FromDoubleGeneral(aRaw));
+        ASSERT_EQ(NegativeHalfSquare(a).Bits(), composed) << a;
+    }
+    // Products of extended values rounded to a double.
+    std::vector<ExtendedBits> operands = Operands(random);
+    for (int i = 0; i < 2000; ++i) {
+        const int exponent = i % 2 ? 1 + static_cast<int>(random() % 0x7FFE) : 0x3FFF + static_cast<int>(random() % 2200) - 1100;
+        operands.push_back(Bits(random() | TopBit, exponent | (random() % 2 ? 0x8000 : 0)));
+    }
+    for (const ExtendedBits a : operands) {
+        for (int n = 0; n < 20; ++n) {
+            const ExtendedBits b = operands[random() % operands.size()];
+            std::uint64_t raw;
+            if (ProductAsDoubleFast(a, b, raw))
+                ++fastProducts;
+            ASSERT_EQ(RawDouble(ProductAsDouble(Extended::FromBits(a), Extended::FromBits(b))),
+                      ToDoubleGeneral(MultiplyGeneral(a, b)))
+                << Hex(a) << " * " << Hex(b);
+        }
+    }
+    EXPECT_GT(fastSums, 0);
+    EXPECT_GT(fastProducts, 0);
+    EXPECT_GT(fastSquares, 0);
+}
+
 #if PELK_HAVE_X87
 
 TEST(Extended, ArithmeticEqualsTheX87)

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <utility>
 
 #include "core/scoring/FieldReader.h"
 #include "core/scoring/NormalDistribution.h"
@@ -150,6 +153,51 @@ TEST(NormalIntegrator, StoppingRuleAndIterationResults)
     EXPECT_EQ(integrator.StagesRun(), 20);
     EXPECT_TRUE(integrator.TooManySteps());
     EXPECT_EQ(integrator.StagePointCount, 1 << 19);
+}
+
+// The trapezoid stages against the rule written plainly, where the step stops moving the
+// points (a zero width, and a width of one unit, whose step falls below a quarter of the
+// point's last unit after a dozen stages) and on an ordinary interval.
+TEST(NormalIntegrator, StagesEqualThePlainRuleWhereThePointsStopMoving)
+{
+    const Extended half(0x1p-1);
+    auto density = [](double x) {
+        return static_cast<double>(Exp((Extended(-0x1p-1) * x) * x) * method_constants::DensityFactor());
+    };
+    auto plainStage = [&](int n, double lower, double upper, int& pointCount, double& estimate) {
+        if (n == 1) {
+            estimate = static_cast<double>((Extended(density(upper)) + density(lower)) *
+                                           ((Extended(upper) - lower) * half));
+            pointCount = 1;
+            return;
+        }
+        const double count = static_cast<double>(pointCount);
+        const double step = static_cast<double>((Extended(upper) - lower) / count);
+        double x = static_cast<double>(half * step + lower);
+        double sum = 0.0;
+        for (int i = 0; i < pointCount; ++i) {
+            const double atPoint = density(x);
+            x = static_cast<double>(Extended(x) + step);
+            sum = static_cast<double>(Extended(atPoint) + sum);
+        }
+        estimate = static_cast<double>(((Extended(upper) - lower) * (Extended(sum) / count) + estimate) * half);
+        pointCount *= 2;
+    };
+    const std::pair<double, double> intervals[] = {
+        {0.0, 0.0}, {-0.0, 0.0}, {1.25, 1.25}, {1.0, 0x1.0000000000001p0}, {0x1p-1070, 0x1p-1060}, {0.0, 1.0}};
+    for (const auto& [lower, upper] : intervals) {
+        NormalIntegrator integrator;
+        int pointCount = 0;
+        double estimate = 0.0;
+        for (int n = 1; n <= 16; ++n) {
+            const double stage = integrator.TrapezoidStage(n, lower, upper);
+            plainStage(n, lower, upper, pointCount, estimate);
+            std::uint64_t ours, plain;
+            std::memcpy(&ours, &stage, sizeof ours);
+            std::memcpy(&plain, &estimate, sizeof plain);
+            ASSERT_EQ(ours, plain) << "stage " << n << " on [" << lower << ", " << upper << "]";
+        }
+    }
 }
 
 }  // namespace
