@@ -34,10 +34,12 @@ inline void MultiplyPortable(std::uint64_t a, std::uint64_t b, std::uint64_t& hi
     high = highHigh + (highLow >> 32) + (lowHigh >> 32) + (middle >> 32);
 }
 
-// Exact 64 x 64 -> 128-bit product with the compiler's fastest means.
+// Exact 64 x 64 -> 128-bit product with the compiler's fastest means. WebAssembly has no
+// wide product: its 128-bit type multiplies through a library call, slower than the four
+// 32-bit products inline.
 inline void Multiply(std::uint64_t a, std::uint64_t b, std::uint64_t& high, std::uint64_t& low)
 {
-#if defined(__SIZEOF_INT128__)
+#if defined(__SIZEOF_INT128__) && !defined(__wasm__)
     const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
     high = static_cast<std::uint64_t>(product >> 64);
     low = static_cast<std::uint64_t>(product);
