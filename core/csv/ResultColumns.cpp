@@ -10,6 +10,7 @@
 #include "core/scoring/FieldReader.h"
 #include "core/scoring/NormalDistribution.h"
 #include "core/text/ProgramTexts.h"
+#include "core/text/TextHead.h"
 #include "core/text/Windows1252.h"
 
 const std::array<std::string_view, 8> ResultColumnNames = {
@@ -48,15 +49,18 @@ std::string ShowControlBytes(const std::string& text)
 }
 
 // The worksheet's message for a refused cell. A NUL or a line break in a cell must not cut
-// a note or a diagnostic short, so the message shows the cell's control bytes escaped. A
-// text holding a control byte or a backslash is refused as non-numeric whether it is
-// escaped or not, so reading the escaped text gives the same message with the escaped text
-// in it.
+// a note or a diagnostic short, so the message shows the cell's control bytes escaped; and
+// a long cell must not make a message as long, so only its head is quoted, with its length.
+// A text holding a control byte, a backslash or the head's "... (" is refused as
+// non-numeric whether it is shown so or not, so reading the shown text gives the same
+// message with the shown text in it. A range message quotes no text and stays as it is.
 std::string RefusalMessage(const WorksheetRefusal& refusal, const std::string& text)
 {
-    if (!std::any_of(text.begin(), text.end(), IsShownEscaped))
+    const bool shownOtherwise = text.size() > QuotedTextLimit || std::any_of(text.begin(), text.end(), IsShownEscaped);
+    const bool quoted = refusal.Warning.size() >= text.size() && refusal.Warning.find(text) != std::string::npos;
+    if (!shownOtherwise || !quoted)
         return refusal.Warning;
-    return ReadNumericField(ShowControlBytes(text), InputCaptions[static_cast<std::size_t>(refusal.Row)])
+    return ReadNumericField(ShowControlBytes(TextHead(text)), InputCaptions[static_cast<std::size_t>(refusal.Row)])
         .Warning;
 }
 
