@@ -61,6 +61,9 @@ inline ChildOutcome RunInChild(const std::function<std::string()>& step, const C
         return outcome;
     if (child == 0) {
         close(ends[0]);
+        // Out of the way of the descriptors a step may set up for itself.
+        const int reportTo = fcntl(ends[1], F_DUPFD_CLOEXEC, 200);
+        close(ends[1]);
         if (settings.User && *settings.User != geteuid()) {
             const uid_t user = *settings.User;
             if (setgroups(0, nullptr) != 0 || setresgid(user, user, user) != 0 || setresuid(user, user, user) != 0)
@@ -79,7 +82,7 @@ inline ChildOutcome RunInChild(const std::function<std::string()>& step, const C
             report = std::string("exception: ") + error.what();
         }
         for (std::size_t done = 0; done < report.size();) {
-            const ssize_t written = write(ends[1], report.data() + done, report.size() - done);
+            const ssize_t written = write(reportTo, report.data() + done, report.size() - done);
             if (written <= 0)
                 _exit(127);
             done += static_cast<std::size_t>(written);
