@@ -4,14 +4,17 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 #include <string_view>
+#include <variant>
 
 #include "batch/BatchError.h"
 #include "batch/CsvReader.h"
 #include "batch/Output.h"
-#include "core/text/AsciiCase.h"
-#include "core/scoring/NormalDistribution.h"
+#include "core/csv/BatchCsv.h"
 #include "core/scoring/ReportText.h"
+#include "core/text/AsciiCase.h"
+#include "core/text/ProgramTexts.h"
 
 namespace {
 
@@ -51,40 +54,10 @@ std::size_t FindColumn(const CsvReader& input, const CsvRecord& header, std::str
     return *found;
 }
 
-class CsvResultWriter {
-public:
-    CsvResultWriter(Output& output, bool nartOption) : output(output), nartOption(nartOption) {}
-
-    void WriteHeader(const CsvRecord& header)
-    {
-        std::string& line = output.Pending();
-        for (std::size_t i = 0; i < header.FieldCount; ++i) {
-            AppendCsvField(line, header.Fields[i]);
-            line += ',';
-        }
-        for (std::string_view column : ResultColumnNames) {
-            line += column;
-            line += column == ResultColumnNames.back() ? "\r\n" : ",";
-        }
-        output.Wrote();
-    }
-
-    void WriteRow(const CsvRecord& record, const ScoredRow& row)
-    {
-        std::string& line = output.Pending();
-        for (std::size_t i = 0; i < record.FieldCount; ++i) {
-            AppendCsvField(line, record.Fields[i]);
-            line += ',';
-        }
-        AppendResultColumns(line, row, nartOption);
-        line += "\r\n";
-        output.Wrote();
-    }
-
-private:
-    Output& output;
-    bool nartOption;
-};
+std::span<const std::string> Cells(const CsvRecord& record)
+{
+    return {record.Fields.data(), record.FieldCount};
+}
 
 // Streams the results text: each report is appended by the core routine to the last two
 // bytes written so far, which is all the append rule looks at, so the bytes are those of
@@ -93,10 +66,10 @@ class ReportWriter {
 public:
     explicit ReportWriter(Output& output) : output(output) {}
 
-    void WriteRow(const ScoredRow& row)
+    void WriteRow(const ComputedReport& computed)
     {
         text = tail;
-        AppendReportLines(text, row.ReportLines);
+        AppendReportLines(text, computed.ReportLines);
         output.Write(std::string_view(text).substr(tail.size()));
         tail = text.substr(text.size() - std::min<std::size_t>(2, text.size()));
     }
@@ -123,14 +96,14 @@ int RunBatch(CsvReader& input, Output& output, const BatchOptions& options, std:
         nartColumn = FindColumn(input, header, "nart", " (use --no-nart to score without it)");
 
     const bool csv = options.Format == OutputFormat::Csv;
-    CsvResultWriter csvWriter(output, options.NartOption);
     ReportWriter reportWriter(output);
-    if (csv)
-        csvWriter.WriteHeader(header);
+    if (csv) {
+        AppendHeaderRow(output.Pending(), Cells(header));
+        output.Wrote();
+    }
 
     static const std::string NoCell;
     CsvRecord record;
-    ScoredRow row;
     long rows = 0;
     long inputErrors = 0;
     bool progressOnScreen = false;
@@ -149,27 +122,30 @@ int RunBatch(CsvReader& input, Output& output, const BatchOptions& options, std:
                              " cells where the header has " + std::to_string(header.FieldCount));
         }
 
-        // The CSV output needs no report, and its notes keep the point.
-        ScoreRow(record.Fields[rawColumn], nartColumn ? record.Fields[*nartColumn] : NoCell,
-                 options.NartOption, row,
-                 csv ? std::nullopt : std::optional<std::string>(options.DecimalSeparator));
+        // The CSV output needs no report.
+        const WorksheetOutcome outcome =
+            ScoreCells(record.Fields[rawColumn], nartColumn ? record.Fields[*nartColumn] : NoCell,
+                       options.NartOption, csv ? std::nullopt : std::optional<std::string>(options.DecimalSeparator));
         const auto report = [&](const std::string& message) {
             // Below the progress line rather than on it.
             std::fprintf(diagnostics, "%s%s: %s\n", progressOnScreen ? "\n" : "",
                          Where(input, record.Line).c_str(), message.c_str());
             progressOnScreen = false;
         };
-        if (row.InputError) {
+        const auto* refusal = std::get_if<InputRefusal>(&outcome);
+        if (refusal) {
             ++inputErrors;
-            report(NoteText(row.Warning));
-        } else if (!csv && row.Results.TooManySteps) {
+            report(RefusalNote(*refusal));
+        } else if (!csv && std::get<ComputedReport>(outcome).Results.TooManySteps) {
             report(TooManyStepsWarning);
         }
 
-        if (csv)
-            csvWriter.WriteRow(record, row);
-        else if (!row.InputError)
-            reportWriter.WriteRow(row);
+        if (csv) {
+            AppendResultRow(output.Pending(), Cells(record), outcome, options.NartOption);
+            output.Wrote();
+        } else if (!refusal) {
+            reportWriter.WriteRow(std::get<ComputedReport>(outcome));
+        }
 
         if (options.ShowProgress && ++rows % ProgressInterval == 0) {
             std::fprintf(diagnostics, "\rpelk-batch: %ld rows", rows);

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <string>
 
-#include "core/csv/ResultColumns.h"
 
 class CsvReader;
 class Output;

@@ -78,7 +78,7 @@ BENCHMARK(BM_TypicalRowToday);
 
 void BM_WorstCaseOurs(benchmark::State& state)
 {
-    const double raw = ReadNumericField("30.1", "raw:").Value;
+    const double raw = ReadNumericField("30.1", 0).Value;
     for (auto _ : state)
         benchmark::DoNotOptimize(ConvertScores(raw, 0.0, true));
 }
@@ -87,7 +87,7 @@ BENCHMARK(BM_WorstCaseOurs)->Unit(benchmark::kMillisecond);
 #if PELK_NATIVE_EXTENDED
 void BM_WorstCaseToday(benchmark::State& state)
 {
-    const double raw = ReadNumericField("30.1", "raw:").Value;
+    const double raw = ReadNumericField("30.1", 0).Value;
     for (auto _ : state)
         benchmark::DoNotOptimize(todays_native_path::ConvertScores(raw, 0.0, ScaledScoreFor(raw)));
 }
@@ -116,7 +116,7 @@ void BM_ReadMegabyteField(benchmark::State& state)
     while (text.size() < (1u << 20))
         text += static_cast<char>('0' + random() % 10);
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReadNumericField(text, "raw:"));
+        benchmark::DoNotOptimize(ReadNumericField(text, 0));
 }
 BENCHMARK(BM_ReadMegabyteField)->Unit(benchmark::kMillisecond);
 

@@ -19,7 +19,7 @@ BENCHMARK(BM_ConvertScoresTypical);
 
 void BM_ConvertScoresWorstCase(benchmark::State& state)
 {
-    const double raw = ReadNumericField("30.1", "raw:").Value;
+    const double raw = ReadNumericField("30.1", 0).Value;
     for (auto _ : state)
         benchmark::DoNotOptimize(ConvertScores(raw, 0.0, true));
 }

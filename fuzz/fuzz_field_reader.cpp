@@ -9,10 +9,9 @@
 #include <string>
 
 #include "core/scoring/FieldReader.h"
+#include "core/text/ProgramTexts.h"
 
 namespace {
-
-const std::string Caption = "Raw score on the PELK:";
 
 // Blanks anywhere, a minus sign only as the very first character, at most one point,
 // digits; nothing else.
@@ -38,24 +37,26 @@ bool Acceptable(const std::string& text, std::string& digitsAndPoint)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const FieldReading reading = ReadNumericField(text, Caption);
+    const FieldReading reading = ReadNumericField(text, 0);
 
     if (text.empty()) {
-        if (!reading.FieldError || reading.Warning.find("Data has not been entered") == std::string::npos)
+        if (!reading.FieldError || reading.FieldError->Kind != RefusalKind::Empty)
             std::abort();
         return 0;
     }
     std::string digitsAndPoint;
     const bool acceptable = Acceptable(text, digitsAndPoint);
-    if (reading.FieldError == acceptable)
+    if (reading.FieldError.has_value() == acceptable)
         std::abort();
     if (reading.FieldError) {
         // The message quotes the text as typed.
-        if (reading.Warning.find("(  " + Caption + "  " + text + "  )") == std::string::npos)
+        if (reading.FieldError->Kind != RefusalKind::NonNumeric ||
+            RefusalBoxText(*reading.FieldError).find("(  " + InputCaptions[0] + "  " + text + "  )") ==
+                std::string::npos)
             std::abort();
         return 0;
     }
-    if (!reading.Warning.empty() || std::signbit(reading.Value) != (text[0] == '-'))
+    if (std::signbit(reading.Value) != (text[0] == '-'))
         std::abort();
 
     const double exact = digitsAndPoint == "" || digitsAndPoint == "."

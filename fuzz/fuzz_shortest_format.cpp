@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/csv/ResultColumns.h"
+#include "core/csv/BatchCsv.h"
 
 namespace {
 
@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size != 8 * 8)
         return 0;
-    ScoredRow row;
-    ScoreResults& results = row.Results;
+    ComputedReport computed;
+    ScoreResults& results = computed.Results;
     double* doubles[] = {&results.ScaledScore, &results.TrueScore, &results.LowerLimit,
                          &results.UpperLimit, &results.PremorbidEstimate, &results.Probability};
     for (int i = 0; i < 6; ++i)
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     results.Discrepancy = static_cast<Extended>(DoubleAt(data + 48)) + static_cast<Extended>(DoubleAt(data + 56));
 
     std::string line;
-    AppendResultColumns(line, row, true);
+    AppendResultColumns(line, computed, true);
     std::vector<std::string> cells(1);
     for (const char c : line) {
         if (c == ',')

@@ -15,7 +15,6 @@
 #include <variant>
 
 #include "core/scoring/ComputeWorksheet.h"
-#include "core/scoring/NormalDistribution.h"
 #include "core/files/PreviousData.h"
 #include "core/text/ProgramTexts.h"
 #include "ui/Buttons.h"
@@ -356,20 +355,20 @@ void TfrmTemplate::cmdComputeClick()
         entry.NotesLines = DisplayedNotesLines();
         entry.DecimalSeparator = LocaleDecimalSeparator();
         entry.Settings = settings;
-        const WorksheetResult result = ComputeWorksheet(entry);
+        const WorksheetOutcome outcome = ComputeWorksheet(entry);
 
-        if (const auto* refusal = std::get_if<WorksheetRefusal>(&result)) {
+        if (const auto* refusal = std::get_if<InputRefusal>(&outcome)) {
             // The focus goes to the field once the box is closed.
-            seam.ShowWarning(this, ToQString(refusal->Warning));
+            seam.ShowWarning(this, ToQString(RefusalBoxText(*refusal, entry.DecimalSeparator)));
             inputs[static_cast<std::size_t>(refusal->Row)]->setFocus();
             return;
         }
-        const WorksheetOutcome& outcome = std::get<WorksheetOutcome>(result);
+        const ComputedReport& computed = std::get<ComputedReport>(outcome);
         SaveCurrentData();  // a failure ends the command here: no warning, no report
-        if (outcome.Results.TooManySteps)
-            seam.ShowWarning(this, QString::fromLatin1(TooManyStepsWarning));
+        if (computed.Results.TooManySteps)
+            seam.ShowWarning(this, ToQString(TooManyStepsWarning));
         emit ResultsWindowWanted();
         hide();
-        emit ReportReady(outcome.ReportLines);
+        emit ReportReady(computed.ReportLines);
     });
 }

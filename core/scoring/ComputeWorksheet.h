@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/scoring/InputRefusal.h"
 #include "core/scoring/ScoreConversion.h"
 #include "core/scoring/WorksheetSettings.h"
 
@@ -19,28 +20,26 @@ struct WorksheetEntry {
     std::array<bool, 8> FieldVisible{};      // each field's own visibility; the report echoes the visible ones
     bool NartOption = true;                  // the second option: compare with the NART estimate
     std::vector<std::string> NotesLines;     // the notes as displayed, an empty last line dropped
-    std::string DecimalSeparator = ".";      // in the report's numbers and the range messages
+    std::string DecimalSeparator = ".";      // in the report's numbers (and a range message's box)
     WorksheetSettings Settings;
     bool AssembleReport = true;              // pelk-batch's CSV output needs only the numbers
 };
 
-struct WorksheetRefusal {
-    int Row = 0;          // the refused field: 0 the raw score, 1 the NART error score
-    std::string Warning;  // the warning box's text
-};
-
-struct WorksheetOutcome {
+// A Compute command that passed its checks.
+struct ComputedReport {
     ScoreResults Results;  // Results.TooManySteps: the "Too many steps" warning is due
     // The report, to be appended with AppendReportLines (which puts the separator line
-    // before it when the results text already holds something).
+    // before it when the results text already holds something); empty when the entry asked
+    // for the numbers alone.
     std::vector<std::string> ReportLines;
 };
 
-using WorksheetResult = std::variant<WorksheetRefusal, WorksheetOutcome>;
+// What a Compute command comes to: the first refused field, or the report.
+using WorksheetOutcome = std::variant<InputRefusal, ComputedReport>;
 
 // The worksheet as the program sets it up, holding these two texts: row 1 (the raw score)
 // shown, row 2 (the NART error score) shown with the NART option only, rows 3 to 8 hidden
 // and empty, no notes.
-WorksheetEntry ScoresEntry(const std::string& rawText, const std::string& nartText, bool nartOption);
+WorksheetEntry MakeWorksheetEntry(const std::string& rawText, const std::string& nartText, bool nartOption);
 
-WorksheetResult ComputeWorksheet(const WorksheetEntry& entry);
+WorksheetOutcome ComputeWorksheet(const WorksheetEntry& entry);

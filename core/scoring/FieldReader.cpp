@@ -11,13 +11,11 @@ double RaiseInt(double base, int exponent)
     return power;
 }
 
-FieldReading ReadNumericField(const std::string& text, const std::string& caption)
+FieldReading ReadNumericField(const std::string& text, int row)
 {
     FieldReading reading;
     if (text.empty()) {
-        reading.FieldError = true;
-        reading.Warning = "INPUT ERROR\r\r(  " + caption + "  " + text + ")" + "\r" + "\r" +
-                          "Data has not been entered in this field.";
+        reading.FieldError = InputRefusal{row, RefusalKind::Empty, text};
         return reading;
     }
 
@@ -61,11 +59,8 @@ FieldReading ReadNumericField(const std::string& text, const std::string& captio
         }
     }
 
-    if (!valid) {
-        reading.FieldError = true;
-        reading.Warning = "INPUT ERROR\r(  " + caption + "  " + text + "  )" + "\r" + "\r" +
-                          "Enter numeric data only.";
-    }
+    if (!valid)
+        reading.FieldError = InputRefusal{row, RefusalKind::NonNumeric, text};
     reading.Value = negative ? -value : value;
     return reading;
 }

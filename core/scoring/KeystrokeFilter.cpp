@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/scoring/KeystrokeFilter.h"
 
-const std::string NumericOnlyKeyWarning = "INPUT ERROR\r\rEnter numeric data only.";
-const std::string MaximumLengthWarning = "Maximum length of input is 6 characters.";
+#include "core/text/ProgramTexts.h"
+
 
 KeyFilterResult FilterNumericKey(char typed)
 {

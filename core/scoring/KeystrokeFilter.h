@@ -8,8 +8,6 @@
 #include <optional>
 #include <string>
 
-extern const std::string NumericOnlyKeyWarning;   // "INPUT ERROR\r\rEnter numeric data only."
-extern const std::string MaximumLengthWarning;    // "Maximum length of input is 6 characters."
 constexpr std::size_t MaximumInputLength = 6;
 
 struct KeyFilterResult {

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "core/scoring/NormalDistribution.h"
 
-const char* const TooManyStepsWarning = "Too many steps";
-
 namespace {
 const Extended Half(0x1p-1);
 }  // namespace

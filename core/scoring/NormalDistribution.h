@@ -43,4 +43,3 @@ private:
     bool tooManySteps = false;
 };
 
-extern const char* const TooManyStepsWarning;  // "Too many steps"

@@ -1,34 +1,27 @@
 // SPDX-License-Identifier: MIT
 #include "core/scoring/RangeChecks.h"
 
-#include "core/scoring/NumberFormat.h"
-
 namespace {
 
-RangeCheck CheckScoreRange(const std::string& caption, double value,
-                           const std::string& decimalSeparator, const std::string& sentence)
+std::optional<InputRefusal> CheckScoreRange(int row, double value, RefusalKind kind)
 {
-    RangeCheck check;
     if (value >= 0.0 && value <= 50.0)
-        return check;
-    check.Passed = false;
-    check.Warning = "INPUT ERROR\r(  " + caption + "  " + FormatFixed(value, 3, 3, decimalSeparator) +
-                    "  )" + "\r" + sentence;
-    return check;
+        return std::nullopt;
+    InputRefusal refusal;
+    refusal.Row = row;
+    refusal.Kind = kind;
+    refusal.Value = value;
+    return refusal;
 }
 
 }  // namespace
 
-RangeCheck CheckRawScoreRange(const std::string& caption, double value,
-                              const std::string& decimalSeparator)
+std::optional<InputRefusal> CheckRawScoreRange(int row, double value)
 {
-    return CheckScoreRange(caption, value, decimalSeparator,
-                           "Raw PELK scores cannot be negative and cannot exceed 50 ");
+    return CheckScoreRange(row, value, RefusalKind::RawScoreOutOfRange);
 }
 
-RangeCheck CheckNartScoreRange(const std::string& caption, double value,
-                               const std::string& decimalSeparator)
+std::optional<InputRefusal> CheckNartScoreRange(int row, double value)
 {
-    return CheckScoreRange(caption, value, decimalSeparator,
-                           "NART error scores cannot be negative and cannot exceed 50 ");
+    return CheckScoreRange(row, value, RefusalKind::NartScoreOutOfRange);
 }

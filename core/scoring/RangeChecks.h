@@ -2,15 +2,12 @@
 #pragma once
 
 // The range checks of the raw score and the NART error score (0 to 50, both included).
+// Each gives no refusal when the value passes.
 
-#include <string>
+#include <optional>
 
-struct RangeCheck {
-    bool Passed = true;
-    std::string Warning;  // the warning box's text when !Passed
-};
+#include "core/scoring/InputRefusal.h"
 
-RangeCheck CheckRawScoreRange(const std::string& caption, double value,
-                              const std::string& decimalSeparator = ".");
-RangeCheck CheckNartScoreRange(const std::string& caption, double value,
-                               const std::string& decimalSeparator = ".");
+// row: the checked field's row (0 the raw score, 1 the NART error score).
+std::optional<InputRefusal> CheckRawScoreRange(int row, double value);
+std::optional<InputRefusal> CheckNartScoreRange(int row, double value);

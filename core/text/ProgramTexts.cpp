@@ -23,3 +23,34 @@ const std::string DescriptionText =
 
 const std::string ExitQuestion = "Exit from program?";
 const std::string NoSelectionWarning = "You have not selected any text.";
+const std::string TooManyStepsWarning = "Too many steps";
+
+const std::string NumericOnlyKeyWarning = "INPUT ERROR\r\rEnter numeric data only.";
+const std::string MaximumLengthWarning = "Maximum length of input is 6 characters.";
+
+std::string MissingValueMessage(const std::string& caption, const std::string& lineBreak)
+{
+    return "INPUT ERROR" + lineBreak + lineBreak + "(  " + caption + "  )" + lineBreak + lineBreak +
+           "Data has not been entered in this field.";
+}
+
+std::string NonNumericMessage(const std::string& caption, const std::string& text,
+                              const std::string& lineBreak)
+{
+    return "INPUT ERROR" + lineBreak + "(  " + caption + "  " + text + "  )" + lineBreak + lineBreak +
+           "Enter numeric data only.";
+}
+
+std::string RawScoreRangeMessage(const std::string& caption, const std::string& value,
+                                 const std::string& lineBreak)
+{
+    return "INPUT ERROR" + lineBreak + "(  " + caption + "  " + value + "  )" + lineBreak +
+           "Raw PELK scores cannot be negative and cannot exceed 50 ";
+}
+
+std::string NartScoreRangeMessage(const std::string& caption, const std::string& value,
+                                  const std::string& lineBreak)
+{
+    return "INPUT ERROR" + lineBreak + "(  " + caption + "  " + value + "  )" + lineBreak +
+           "NART error scores cannot be negative and cannot exceed 50 ";
+}

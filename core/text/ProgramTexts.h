@@ -2,7 +2,8 @@
 #pragma once
 
 // The program's fixed texts: its title, the data file's name, the worksheet's captions and
-// description, and the questions and warnings the windows show. Windows-1252 byte strings.
+// description, and every question and warning the windows and pelk-batch show. Windows-1252
+// byte strings. The controls that show the captions are listed in core/text/WindowControls.h.
 
 #include <array>
 #include <string>
@@ -18,3 +19,23 @@ extern const std::string DescriptionText;
 
 extern const std::string ExitQuestion;          // "Exit from program?", asked by both windows
 extern const std::string NoSelectionWarning;    // "You have not selected any text."
+extern const std::string TooManyStepsWarning;   // the integration ran all its stages
+
+// The keystroke filter's and the length limit's warnings.
+extern const std::string NumericOnlyKeyWarning;  // "INPUT ERROR\r\rEnter numeric data only."
+extern const std::string MaximumLengthWarning;   // "Maximum length of input is 6 characters."
+
+// The INPUT ERROR messages of a refused field, their lines joined by lineBreak: a CR in a
+// warning box, a blank in pelk-batch's one-line note. caption is the field label's caption.
+// The differences between them are part of the texts: the missing-value message has an
+// empty line after INPUT ERROR and no blanks before its closing bracket; the range messages
+// have one break before their last sentence, the reader's two; both range sentences end
+// with a blank.
+std::string MissingValueMessage(const std::string& caption, const std::string& lineBreak);
+std::string NonNumericMessage(const std::string& caption, const std::string& text,
+                              const std::string& lineBreak);
+// value: the value read in fixed notation with three decimals ("50.500").
+std::string RawScoreRangeMessage(const std::string& caption, const std::string& value,
+                                 const std::string& lineBreak);
+std::string NartScoreRangeMessage(const std::string& caption, const std::string& value,
+                                  const std::string& lineBreak);

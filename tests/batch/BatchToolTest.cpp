@@ -21,7 +21,6 @@
 #include "core/scoring/ComputeWorksheet.h"
 #include "core/arithmetic/DecimalText.h"
 #include "core/scoring/FieldReader.h"
-#include "core/text/ProgramTexts.h"
 #include "core/scoring/ReportText.h"
 #include "core/scoring/ScoreConversion.h"
 #include "tests/util/TempFolder.h"
@@ -276,9 +275,9 @@ TEST(BatchTool, ReportIsTheWorksheetResultsText)
         SCOPED_TRACE(nartOption ? "NART option" : "--no-nart");
         std::string resultsText;
         for (const Cells& row : rows) {
-            const WorksheetResult result = ComputeWorksheet(ScoresEntry(row.Raw, row.Nart, nartOption));
-            if (const auto* outcome = std::get_if<WorksheetOutcome>(&result))
-                AppendReportLines(resultsText, outcome->ReportLines);
+            const WorksheetOutcome outcome = ComputeWorksheet(MakeWorksheetEntry(row.Raw, row.Nart, nartOption));
+            if (const auto* computed = std::get_if<ComputedReport>(&outcome))
+                AppendReportLines(resultsText, computed->ReportLines);
         }
 
         std::vector<std::string> arguments = {"--format", "report", input.string()};
@@ -358,8 +357,8 @@ TEST(BatchTool, NumbersReadBackBitForBit)
         for (std::string cell; std::getline(cellStream, cell, ',');)
             cells.push_back(cell);
         ASSERT_GE(cells.size(), 9u);
-        const ScoreResults expected = ConvertScores(ReadNumericField(cells[0], InputCaptions[0]).Value,
-                                                    ReadNumericField(cells[1], InputCaptions[1]).Value, true);
+        const ScoreResults expected = ConvertScores(ReadNumericField(cells[0], 0).Value,
+                                                    ReadNumericField(cells[1], 1).Value, true);
         EXPECT_EQ(std::stod(cells[2]), expected.ScaledScore);
         EXPECT_EQ(std::stod(cells[3]), expected.TrueScore);
         EXPECT_EQ(std::stod(cells[4]), expected.LowerLimit);

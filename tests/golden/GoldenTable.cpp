@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/csv/ResultColumns.h"
+#include "core/csv/BatchCsv.h"
 
 namespace {
 
@@ -83,26 +83,14 @@ int main(int argc, char** argv)
             if (line != "option,raw,nart")
                 return Fail(where + "the header must be option,raw,nart");
             headerSeen = true;
-            output += line;
-            for (std::string_view column : ResultColumnNames) {
-                output += ',';
-                output += column;
-            }
-            output += "\r\n";
+            AppendHeaderRow(output, cells);
             continue;
         }
         if (cells.size() != 3 || (cells[0] != "nart" && cells[0] != "plain"))
             return Fail(where + "expected nart|plain,RAW,NART");
 
         const bool nartOption = cells[0] == "nart";
-        ScoredRow row;
-        ScoreRow(cells[1], cells[2], nartOption, row);
-        for (const std::string& cell : cells) {
-            AppendCsvField(output, cell);
-            output += ',';
-        }
-        AppendResultColumns(output, row, nartOption);
-        output += "\r\n";
+        AppendResultRow(output, cells, ScoreCells(cells[1], cells[2], nartOption), nartOption);
     }
     if (!headerSeen)
         return Fail(std::string(argv[1]) + ": no header");

@@ -66,7 +66,7 @@ long RandomBelow(std::uint64_t& state, long bound)
 
 ScoreResults Score(const std::string& raw, const std::string& nart)
 {
-    return ConvertScores(ReadNumericField(raw, "").Value, ReadNumericField(nart, "").Value, true);
+    return ConvertScores(ReadNumericField(raw, 0).Value, ReadNumericField(nart, 1).Value, true);
 }
 
 }  // namespace
@@ -138,7 +138,7 @@ int main()
         char digits[32];
         const auto end = std::to_chars(digits, digits + sizeof digits, premorbid).ptr;
         const std::string raw(digits, end);
-        if (raw.size() <= 6 && ReadNumericField(raw, "").Value == premorbid) {
+        if (raw.size() <= 6 && ReadNumericField(raw, 0).Value == premorbid) {
             Row(true, raw, nart);
             ++found;
         }

@@ -7,7 +7,7 @@
 #include <QMenu>
 #include <QTimer>
 
-#include "core/scoring/KeystrokeFilter.h"
+#include "core/text/ProgramTexts.h"
 #include "tests/util/DataHome.h"
 #include "tests/util/ProgramFixture.h"
 

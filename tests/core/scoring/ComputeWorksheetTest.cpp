@@ -11,7 +11,7 @@ namespace {
 
 WorksheetEntry Entry(const std::string& raw, const std::string& nart, bool nartOption)
 {
-    WorksheetEntry entry = ScoresEntry(raw, nart, nartOption);
+    WorksheetEntry entry = MakeWorksheetEntry(raw, nart, nartOption);
     entry.FieldTexts[2] = "x";  // hidden rows are never read
     entry.FieldTexts[3] = "";
     return entry;
@@ -39,11 +39,12 @@ TEST_P(Refusal, NamesTheFirstFailingFieldAndItsMessage)
     const RefusalCase& c = GetParam();
     WorksheetEntry entry = Entry(c.raw, c.nart, c.nartOption);
     entry.DecimalSeparator = c.separator;
-    const WorksheetResult result = ComputeWorksheet(entry);
-    const auto* refusal = std::get_if<WorksheetRefusal>(&result);
+    const WorksheetOutcome outcome = ComputeWorksheet(entry);
+    const auto* refusal = std::get_if<InputRefusal>(&outcome);
     ASSERT_NE(refusal, nullptr);
     EXPECT_EQ(refusal->Row, c.row);
-    EXPECT_EQ(refusal->Warning, c.warning);
+    EXPECT_EQ(refusal->FieldText, c.row == 0 ? c.raw : c.nart);
+    EXPECT_EQ(RefusalBoxText(*refusal, c.separator), c.warning);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -64,36 +65,36 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ComputeWorksheet, FirstOptionLeavesTheNartFieldUnread)
 {
-    const WorksheetResult result = ComputeWorksheet(Entry("25", "abc", false));
-    const auto* outcome = std::get_if<WorksheetOutcome>(&result);
-    ASSERT_NE(outcome, nullptr);
-    for (const std::string& line : outcome->ReportLines)
+    const WorksheetOutcome outcome = ComputeWorksheet(Entry("25", "abc", false));
+    const auto* computed = std::get_if<ComputedReport>(&outcome);
+    ASSERT_NE(computed, nullptr);
+    for (const std::string& line : computed->ReportLines)
         EXPECT_NE(line.rfind(" NART error score=", 0), 0u) << line;
 }
 
 TEST(ComputeWorksheet, TooManyStepsStillGivesTheReport)
 {
-    const WorksheetResult result = ComputeWorksheet(Entry("30.1", "0", true));
-    const auto* outcome = std::get_if<WorksheetOutcome>(&result);
-    ASSERT_NE(outcome, nullptr);
-    EXPECT_TRUE(outcome->Results.TooManySteps);
-    ASSERT_GE(outcome->ReportLines.size(), 2u);
-    EXPECT_EQ(outcome->ReportLines[outcome->ReportLines.size() - 2],
+    const WorksheetOutcome outcome = ComputeWorksheet(Entry("30.1", "0", true));
+    const auto* computed = std::get_if<ComputedReport>(&outcome);
+    ASSERT_NE(computed, nullptr);
+    EXPECT_TRUE(computed->Results.TooManySteps);
+    ASSERT_GE(computed->ReportLines.size(), 2u);
+    EXPECT_EQ(computed->ReportLines[computed->ReportLines.size() - 2],
               " One-tailed probability for discrepancy = 0.500");
 }
 
 TEST(ComputeWorksheet, NumbersAloneWhenNoReportIsWanted)
 {
     WorksheetEntry entry = Entry("25", "20", true);
-    const WorksheetResult withReport = ComputeWorksheet(entry);
+    const WorksheetOutcome withReport = ComputeWorksheet(entry);
     entry.AssembleReport = false;
-    const WorksheetResult numbersOnly = ComputeWorksheet(entry);
-    ASSERT_TRUE(std::holds_alternative<WorksheetOutcome>(withReport));
-    ASSERT_TRUE(std::holds_alternative<WorksheetOutcome>(numbersOnly));
-    EXPECT_FALSE(std::get<WorksheetOutcome>(withReport).ReportLines.empty());
-    EXPECT_TRUE(std::get<WorksheetOutcome>(numbersOnly).ReportLines.empty());
-    EXPECT_EQ(std::get<WorksheetOutcome>(numbersOnly).Results.Probability,
-              std::get<WorksheetOutcome>(withReport).Results.Probability);
+    const WorksheetOutcome numbersOnly = ComputeWorksheet(entry);
+    ASSERT_TRUE(std::holds_alternative<ComputedReport>(withReport));
+    ASSERT_TRUE(std::holds_alternative<ComputedReport>(numbersOnly));
+    EXPECT_FALSE(std::get<ComputedReport>(withReport).ReportLines.empty());
+    EXPECT_TRUE(std::get<ComputedReport>(numbersOnly).ReportLines.empty());
+    EXPECT_EQ(std::get<ComputedReport>(numbersOnly).Results.Probability,
+              std::get<ComputedReport>(withReport).Results.Probability);
 }
 
 }  // namespace

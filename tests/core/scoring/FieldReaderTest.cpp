@@ -12,9 +12,6 @@
 
 namespace {
 
-const std::string RawCaption = "Raw score on the PELK:";
-const std::string NartCaption = "NART error score:";
-
 // ---------------------------------------------------------------- field reader
 
 struct ReadingCase {
@@ -30,14 +27,15 @@ class FieldReader : public testing::TestWithParam<ReadingCase> {};
 TEST_P(FieldReader, ReadsTextAsTyped)
 {
     const ReadingCase& c = GetParam();
-    const FieldReading reading = ReadNumericField(c.text, RawCaption);
-    EXPECT_EQ(reading.FieldError, c.fieldError) << '"' << c.text << '"';
+    const FieldReading reading = ReadNumericField(c.text, 0);
+    ASSERT_EQ(reading.FieldError.has_value(), c.fieldError) << '"' << c.text << '"';
     if (c.fieldError) {
-        EXPECT_EQ(reading.Warning, "INPUT ERROR\r(  " + RawCaption + "  " + c.text + "  )\r\r"
-                                   "Enter numeric data only.");
+        EXPECT_EQ(reading.FieldError->Kind, RefusalKind::NonNumeric);
+        EXPECT_EQ(reading.FieldError->FieldText, c.text);
+        EXPECT_EQ(RefusalBoxText(*reading.FieldError),
+                  "INPUT ERROR\r(  Raw score on the PELK:  " + c.text + "  )\r\rEnter numeric data only.");
     } else {
         EXPECT_EQ(reading.Value, c.value) << '"' << c.text << '"';
-        EXPECT_TRUE(reading.Warning.empty());
     }
 }
 
@@ -58,22 +56,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FieldReaderEdges, LoneMinusReadsNegativeZeroWithoutError)
 {
-    const FieldReading reading = ReadNumericField("-", RawCaption);
+    const FieldReading reading = ReadNumericField("-", 0);
     EXPECT_FALSE(reading.FieldError);
     EXPECT_EQ(reading.Value, 0.0);
     EXPECT_TRUE(std::signbit(reading.Value));
     // and the range check lets that negative zero through
-    EXPECT_TRUE(CheckRawScoreRange(RawCaption, reading.Value).Passed);
+    EXPECT_FALSE(CheckRawScoreRange(0, reading.Value));
 }
 
 TEST(FieldReaderEdges, PastedTextReadsEveryFractionDigit)
 {
     // Far beyond what the six-character limit lets one type.
-    EXPECT_NEAR(ReadNumericField("12.3456789012", RawCaption).Value, 12.3456789012, 1e-12);
-    EXPECT_NEAR(ReadNumericField("0." + std::string(30, '3'), RawCaption).Value, 1.0 / 3.0, 1e-15);
+    EXPECT_NEAR(ReadNumericField("12.3456789012", 0).Value, 12.3456789012, 1e-12);
+    EXPECT_NEAR(ReadNumericField("0." + std::string(30, '3'), 0).Value, 1.0 / 3.0, 1e-15);
 
     // Places beyond the double's range add nothing and must not turn the value into NaN.
-    const FieldReading deep = ReadNumericField("1.5" + std::string(400, '0') + "7", RawCaption);
+    const FieldReading deep = ReadNumericField("1.5" + std::string(400, '0') + "7", 0);
     EXPECT_FALSE(deep.FieldError);
     EXPECT_EQ(deep.Value, 1.5);
 }
@@ -107,7 +105,7 @@ TEST(FieldReaderEdges, CarriedPowersGiveTheSameBits)
         for (int k = 0; k < places; ++k)
             text += static_cast<char>('0' + random() % 10);
         const double expected = ReadDividingByFreshPowers(text);
-        const double actual = ReadNumericField(text, RawCaption).Value;
+        const double actual = ReadNumericField(text, 0).Value;
         ASSERT_EQ(std::memcmp(&expected, &actual, sizeof expected), 0) << text;
     }
 }
@@ -124,17 +122,20 @@ TEST(FieldReaderEdges, PowerOfTenIsFloatingPoint)
 
 TEST(Messages, MissingValue)
 {
-    const FieldReading reading = ReadNumericField("", NartCaption);
-    EXPECT_TRUE(reading.FieldError);
-    EXPECT_EQ(reading.Warning,
+    const FieldReading reading = ReadNumericField("", 1);
+    ASSERT_TRUE(reading.FieldError);
+    EXPECT_EQ(reading.FieldError->Row, 1);
+    EXPECT_EQ(reading.FieldError->Kind, RefusalKind::Empty);
+    EXPECT_EQ(RefusalBoxText(*reading.FieldError),
               "INPUT ERROR\r\r(  NART error score:  )\r\rData has not been entered in this field.");
 }
 
 TEST(Messages, NonNumeric)
 {
-    const FieldReading reading = ReadNumericField("4x", RawCaption);
-    EXPECT_TRUE(reading.FieldError);
-    EXPECT_EQ(reading.Warning,
+    const FieldReading reading = ReadNumericField("4x", 0);
+    ASSERT_TRUE(reading.FieldError);
+    EXPECT_EQ(reading.FieldError->Row, 0);
+    EXPECT_EQ(RefusalBoxText(*reading.FieldError),
               "INPUT ERROR\r(  Raw score on the PELK:  4x  )\r\rEnter numeric data only.");
 }
 

@@ -8,9 +8,6 @@
 
 namespace {
 
-const std::string RawCaption = "Raw score on the PELK:";
-const std::string NartCaption = "NART error score:";
-
 // ---------------------------------------------------------------- the two range messages
 
 struct RangeMessageCase {
@@ -30,10 +27,11 @@ class RangeMessages : public testing::TestWithParam<RangeMessageCase> {};
 TEST_P(RangeMessages, QuoteTheValueRead)
 {
     const RangeMessageCase& c = GetParam();
-    const RangeCheck check = c.nart ? CheckNartScoreRange(NartCaption, c.value, c.separator)
-                                    : CheckRawScoreRange(RawCaption, c.value, c.separator);
-    EXPECT_FALSE(check.Passed);
-    EXPECT_EQ(check.Warning, c.warning);
+    const std::optional<InputRefusal> refusal = c.nart ? CheckNartScoreRange(1, c.value)
+                                                       : CheckRawScoreRange(0, c.value);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->Value, c.value);
+    EXPECT_EQ(RefusalBoxText(*refusal, c.separator), c.warning);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -66,12 +64,8 @@ class RangeBounds : public testing::TestWithParam<BoundCase> {};
 TEST_P(RangeBounds, BothChecksIncludeBothBounds)
 {
     const BoundCase& c = GetParam();
-    const RangeCheck raw = CheckRawScoreRange(RawCaption, c.value);
-    const RangeCheck nart = CheckNartScoreRange(NartCaption, c.value);
-    EXPECT_EQ(raw.Passed, c.passes) << c.value;
-    EXPECT_EQ(nart.Passed, c.passes) << c.value;
-    EXPECT_EQ(raw.Warning.empty(), c.passes);
-    EXPECT_EQ(nart.Warning.empty(), c.passes);
+    EXPECT_EQ(!CheckRawScoreRange(0, c.value), c.passes) << c.value;
+    EXPECT_EQ(!CheckNartScoreRange(1, c.value), c.passes) << c.value;
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, RangeBounds,

@@ -17,11 +17,11 @@ const std::string Title =
 // The results text after the Compute command's report is appended to it.
 std::string Report(const WorksheetEntry& entry, std::string resultsText = "")
 {
-    const WorksheetResult result = ComputeWorksheet(entry);
-    const auto* outcome = std::get_if<WorksheetOutcome>(&result);
-    EXPECT_NE(outcome, nullptr) << "refused: " << std::get<WorksheetRefusal>(result).Warning;
-    if (outcome)
-        AppendReportLines(resultsText, outcome->ReportLines);
+    const WorksheetOutcome outcome = ComputeWorksheet(entry);
+    const auto* computed = std::get_if<ComputedReport>(&outcome);
+    EXPECT_NE(computed, nullptr) << "refused: " << RefusalBoxText(std::get<InputRefusal>(outcome));
+    if (computed)
+        AppendReportLines(resultsText, computed->ReportLines);
     return resultsText;
 }
 
@@ -69,7 +69,7 @@ std::string WorkedExample()
 
 TEST(Report, WorkedExampleByteForByte)
 {
-    EXPECT_EQ(Report(ScoresEntry("25", "20", true)), WorkedExample());
+    EXPECT_EQ(Report(MakeWorksheetEntry("25", "20", true)), WorkedExample());
 }
 
 TEST(Report, ReferenceIsThreeLinesEachAfterOneBlank)
@@ -84,8 +84,8 @@ TEST(Report, ReferenceIsThreeLinesEachAfterOneBlank)
 
 TEST(Report, SecondReportStartsWithHyphenLineAfterTheFirstsEmptyLine)
 {
-    std::string results = Report(ScoresEntry("25", "20", true));
-    results = Report(ScoresEntry("12", "35", true), results);
+    std::string results = Report(MakeWorksheetEntry("25", "20", true));
+    results = Report(MakeWorksheetEntry("12", "35", true), results);
 
     ASSERT_EQ(results.substr(0, WorkedExample().size()), WorkedExample());
     const std::string rest = results.substr(WorkedExample().size());
@@ -96,7 +96,7 @@ TEST(Report, SecondReportStartsWithHyphenLineAfterTheFirstsEmptyLine)
 
 TEST(Report, TextTypedByTheUserCountsAsContent)
 {
-    EXPECT_EQ(Report(ScoresEntry("25", "20", true), "typed\r\n"),
+    EXPECT_EQ(Report(MakeWorksheetEntry("25", "20", true), "typed\r\n"),
               "typed\r\n" + std::string(103, '-') + "\r\n" + WorkedExample());
 }
 
@@ -112,7 +112,7 @@ class NotesBlock : public testing::TestWithParam<NotesCase> {};
 
 TEST_P(NotesBlock, StandsBetweenReferenceAndInputs)
 {
-    WorksheetEntry entry = ScoresEntry("25", "20", true);
+    WorksheetEntry entry = MakeWorksheetEntry("25", "20", true);
     entry.NotesLines = GetParam().notes;
     std::vector<std::string> expected = Heading();
     expected.insert(expected.end(), GetParam().block.begin(), GetParam().block.end());
@@ -152,7 +152,7 @@ TEST_P(WholeReport, FollowsTheHeading)
     const WholeReportCase& c = GetParam();
     std::vector<std::string> expected = Heading();
     expected.insert(expected.end(), c.tail.begin(), c.tail.end());
-    EXPECT_EQ(Report(ScoresEntry(c.raw, c.nart, c.nartOption)), Lines(expected));
+    EXPECT_EQ(Report(MakeWorksheetEntry(c.raw, c.nart, c.nartOption)), Lines(expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -188,14 +188,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Report, FieldTextsAreEchoedAsTyped)
 {
-    const std::string report = Report(ScoresEntry(" 025 ", "0 20", true));
+    const std::string report = Report(MakeWorksheetEntry(" 025 ", "0 20", true));
     EXPECT_NE(report.find("\r\n Raw score on the PELK=  025 \r\n NART error score= 0 20\r\n"),
               std::string::npos);
 }
 
 TEST(Report, NumbersUseTheGivenDecimalSeparator)
 {
-    WorksheetEntry entry = ScoresEntry("25", "20", true);
+    WorksheetEntry entry = MakeWorksheetEntry("25", "20", true);
     entry.DecimalSeparator = ",";
     const std::string report = Report(entry);
     EXPECT_NE(report.find(" premorbid raw score on PELK = 23,7\r\n"), std::string::npos);

@@ -30,7 +30,7 @@ class ConversionTable : public testing::TestWithParam<ConversionCase> {};
 // arithmetic decides the last bits of a score with decimals.
 double Read(const char* text)
 {
-    const FieldReading reading = ReadNumericField(text, "caption:");
+    const FieldReading reading = ReadNumericField(text, 0);
     EXPECT_FALSE(reading.FieldError) << text;
     return reading.Value;
 }
