@@ -180,91 +180,101 @@ std::string Parent(const std::string& folder)
     return folder.substr(0, start);
 }
 
-}  // namespace
+// The walk along a path, one part at a time, as the system takes it.
+class PathWalk {
+public:
+    PathWalk(const std::string& path, bool followLastLink)
+        : path(path), followLastLink(followLastLink), folder(!path.empty() && path[0] == '/' ? "/" : ""),
+          rest(Parts(path))
+    {
+        found.Path = path;
+    }
 
-Target Resolve(const std::string& path, bool followLastLink)
-{
-    Target found;
-    found.Path = path;
-    if (path.size() > 1 && path.back() == '/') {
-        // A path that ends in a slash names a folder.
-        struct stat status {};
-        found.Error = stat(path.c_str(), &status) == 0 || errno == ENOENT ? EISDIR : errno;
+    Target Run()
+    {
+        while (!rest.empty()) {
+            const std::string name = rest.front();
+            rest.pop_front();
+            if (!Step(name))
+                return found;
+        }
+        // Nothing named but folders ("/", ".", "a/..").
+        found.Path = folder.empty() ? "." : folder;
+        found.What = Kind::Directory;
         return found;
     }
-    // The part resolved so far, free of links, ending in a slash (empty: the current folder).
-    std::string folder = !path.empty() && path[0] == '/' ? "/" : "";
-    std::deque<std::string> rest = Parts(path);
-    int links = 0;
-    while (!rest.empty()) {
-        const std::string name = rest.front();
-        rest.pop_front();
+
+private:
+    // Takes one part; false where the walk ends with it.
+    bool Step(const std::string& name)
+    {
         if (name == ".")
-            continue;
+            return true;
         if (name == "..") {
             folder = Parent(folder);
-            continue;
+            return true;
         }
         const std::string candidate = folder + name;
         const bool last = rest.empty();
-        if (last && IsNumber(name) && followLastLink && IsOwnDescriptorFolder(folder)) {
+        if (last && followLastLink && IsNumber(name) && IsOwnDescriptorFolder(folder)) {
             found.What = Kind::Descriptor;
             found.Descriptor = std::stoi(name);
-            return found;
+            return false;
         }
         struct stat status {};
         if (lstat(candidate.c_str(), &status) != 0) {
-            if (errno == ENOENT && last) {
+            if (errno != ENOENT || !last)
+                return End(errno);
+            found.Path = candidate;
+            found.What = Kind::Missing;
+            return false;
+        }
+        if (S_ISLNK(status.st_mode) && (!last || followLastLink))
+            return FollowLink(candidate, status, last);
+        if (last) {
+            Arrive(candidate, status);
+            return false;
+        }
+        if (!S_ISDIR(status.st_mode))
+            return End(ENOTDIR);
+        folder = candidate + "/";
+        return true;
+    }
+
+    // Puts the link's target in the link's place, or ends the walk at the link.
+    bool FollowLink(const std::string& candidate, const struct stat& link, bool last)
+    {
+        if (IsPlantedLink(folder, link)) {
+            found.What = Kind::Refused;
+            found.Link = last && links == 0 ? path : candidate;
+            return false;
+        }
+        if (++links > 40)
+            return End(ELOOP);
+        std::string next;
+        if (const int error = ReadLink(candidate, next))
+            return End(error);
+        if (folder.rfind("/proc/", 0) == 0) {
+            // A link of /proc may name what has no path (a pipe, a deleted file): the
+            // system opens what it names.
+            struct stat named {};
+            if (lstat((next[0] == '/' ? next : folder + next).c_str(), &named) != 0) {
+                if (!last)
+                    return End(ENOTDIR);
                 found.Path = candidate;
-                found.What = Kind::Missing;
-            } else {
-                found.Error = errno;
+                found.What = Kind::Stream;
+                return false;
             }
-            return found;
         }
-        if (S_ISLNK(status.st_mode) && (!last || followLastLink)) {
-            if (IsPlantedLink(folder, status)) {
-                found.What = Kind::Refused;
-                found.Link = last && links == 0 ? path : candidate;
-                return found;
-            }
-            if (++links > 40) {
-                found.Error = ELOOP;
-                return found;
-            }
-            std::string next;
-            if (const int error = ReadLink(candidate, next)) {
-                found.Error = error;
-                return found;
-            }
-            if (folder.rfind("/proc/", 0) == 0) {
-                // A link of /proc may name what has no path (a pipe, a deleted file): the
-                // system opens what it names.
-                struct stat named {};
-                if (lstat((next[0] == '/' ? next : folder + next).c_str(), &named) != 0) {
-                    if (!last) {
-                        found.Error = ENOTDIR;
-                        return found;
-                    }
-                    found.Path = candidate;
-                    found.What = Kind::Stream;
-                    return found;
-                }
-            }
-            if (next[0] == '/')
-                folder = "/";
-            const std::deque<std::string> nextParts = Parts(next);
-            rest.insert(rest.begin(), nextParts.begin(), nextParts.end());
-            continue;
-        }
-        if (!last) {
-            if (!S_ISDIR(status.st_mode)) {
-                found.Error = ENOTDIR;
-                return found;
-            }
-            folder = candidate + "/";
-            continue;
-        }
+        if (next[0] == '/')
+            folder = "/";
+        const std::deque<std::string> parts = Parts(next);
+        rest.insert(rest.begin(), parts.begin(), parts.end());
+        return true;
+    }
+
+    void Arrive(const std::string& candidate, const struct stat& status)
+    {
         found.Path = candidate;
         if (S_ISDIR(status.st_mode)) {
             found.What = Kind::Directory;
@@ -276,12 +286,35 @@ Target Resolve(const std::string& path, bool followLastLink)
         } else {
             found.What = Kind::Stream;
         }
+    }
+
+    bool End(int error)
+    {
+        found.Error = error;
+        return false;
+    }
+
+    const std::string& path;
+    const bool followLastLink;
+    std::string folder;             // the part walked so far, free of links, with its final slash
+    std::deque<std::string> rest;   // the parts still to take
+    int links = 0;                  // followed so far
+    Target found;
+};
+
+}  // namespace
+
+Target Resolve(const std::string& path, bool followLastLink)
+{
+    if (path.size() > 1 && path.back() == '/') {
+        // A path that ends in a slash names a folder.
+        Target found;
+        found.Path = path;
+        struct stat status {};
+        found.Error = stat(path.c_str(), &status) == 0 || errno == ENOENT ? EISDIR : errno;
         return found;
     }
-    // Nothing named but folders ("/", ".", "a/..").
-    found.Path = folder.empty() ? "." : folder;
-    found.What = Kind::Directory;
-    return found;
+    return PathWalk(path, followLastLink).Run();
 }
 
 void SplitPath(const std::string& path, std::string& folder, std::string& name)
