@@ -37,6 +37,17 @@ inline uid_t OrdinaryUser()
     return CanActAsOtherUsers() ? WritingUser : geteuid();
 }
 
+// qemu-user, which runs the tests of the cross builds, hangs in a child after fork; such
+// a build defines PELK_NO_CHILD_PROCESSES and skips the steps that need one.
+inline bool CanRunChildProcesses()
+{
+#ifdef PELK_NO_CHILD_PROCESSES
+    return false;
+#else
+    return true;
+#endif
+}
+
 struct ChildOutcome {
     bool Exited = false;  // it ended normally, not by a signal
     int Status = -1;      // its exit status, or the signal that ended it

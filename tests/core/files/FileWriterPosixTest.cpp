@@ -85,9 +85,19 @@ void GiveTo(const fs::path& path, uid_t user)
 
 const ChildSettings AsOrdinaryUser{OrdinaryUser(), std::nullopt};
 
+// The tests whose steps run in a child process.
+class FileWriterHostile : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!CanRunChildProcesses())
+            GTEST_SKIP() << "child processes hang under the emulator of this build";
+    }
+};
+
 // A path naming a descriptor the process has open is written through that descriptor: at
 // its offset, with its append mode, never reopened, cut or replaced.
-TEST(FileWriterPosix, PathNamingAnOpenDescriptorIsWrittenThroughIt)
+TEST_F(FileWriterHostile, PathNamingAnOpenDescriptorIsWrittenThroughIt)
 {
     struct Case {
         const char* Name;
@@ -142,7 +152,7 @@ TEST(FileWriterPosix, PathNamingAnOpenDescriptorIsWrittenThroughIt)
 
 // In a sticky folder that everyone may write to, a link is followed only when it belongs
 // to the user or to the folder's owner, whatever the system's protected_symlinks setting.
-TEST(FileWriterPosix, LinkPlantedInASharedFolderIsNotFollowed)
+TEST_F(FileWriterHostile, LinkPlantedInASharedFolderIsNotFollowed)
 {
     if (!CanActAsOtherUsers())
         GTEST_SKIP() << "links of other users need root";
@@ -206,7 +216,7 @@ TEST(FileWriterPosix, LinkPlantedInASharedFolderIsNotFollowed)
 // Where no temporary file can be made beside the file (a folder without write permission)
 // but the file can be written, the whole output waits elsewhere and the file is changed
 // only at Commit: a write given up half-way leaves it whole.
-TEST(FileWriterPosix, FileWrittenInPlaceOnlyOnceTheOutputIsComplete)
+TEST_F(FileWriterHostile, FileWrittenInPlaceOnlyOnceTheOutputIsComplete)
 {
     struct Case {
         const char* Name;
@@ -255,7 +265,7 @@ TEST(FileWriterPosix, FileWrittenInPlaceOnlyOnceTheOutputIsComplete)
 
 // Where the output cannot be kept whole anywhere, or the disk or size limit has no room for
 // it, the write fails before the file is touched; and a size limit never ends the program.
-TEST(FileWriterPosix, FailsBeforeTouchingTheFile)
+TEST_F(FileWriterHostile, FailsBeforeTouchingTheFile)
 {
     struct Case {
         const char* Name;
@@ -296,7 +306,7 @@ TEST(FileWriterPosix, FailsBeforeTouchingTheFile)
 
 // A write past the file-size limit fails with "File too large" rather than ending the
 // program by SIGXFSZ, whatever the program does with that signal.
-TEST(FileWriterPosix, SizeLimitIsAnErrorNotTheEnd)
+TEST_F(FileWriterHostile, SizeLimitIsAnErrorNotTheEnd)
 {
     TempFolder folder;
     const fs::path file = folder.path / "out.csv";
@@ -320,7 +330,7 @@ TEST(FileWriterPosix, SizeLimitIsAnErrorNotTheEnd)
 
 // A folder that stops taking changes in the middle of a write keeps the temporary file:
 // whatever ends the write then names it, so that nothing stays behind unannounced.
-TEST(FileWriterPosix, TemporaryFileThatCannotBeRemovedIsNamed)
+TEST_F(FileWriterHostile, TemporaryFileThatCannotBeRemovedIsNamed)
 {
     struct Case {
         const char* Name;
@@ -371,7 +381,7 @@ TEST(FileWriterPosix, TemporaryFileThatCannotBeRemovedIsNamed)
 
 // The private file is never written into a file that belongs to another user, and stays
 // readable by its owner alone where it is written in place.
-TEST(FileWriterPosix, PrivateFileIsNeverAnotherUsersFile)
+TEST_F(FileWriterHostile, PrivateFileIsNeverAnotherUsersFile)
 {
     struct Case {
         const char* Name;
@@ -416,7 +426,7 @@ TEST(FileWriterPosix, PrivateFileIsNeverAnotherUsersFile)
 
 // Names at the folder's length limit keep the atomic replacement: the temporary file's
 // name is cut to fit, never the write.
-TEST(FileWriterPosix, NamesAtTheLengthLimitAreReplacedWhole)
+TEST(FileWriterPaths, NamesAtTheLengthLimitAreReplacedWhole)
 {
     std::string utf8Name;
     while (utf8Name.size() < 254)
@@ -439,7 +449,7 @@ TEST(FileWriterPosix, NamesAtTheLengthLimitAreReplacedWhole)
     }
 }
 
-TEST(FileWriterPosix, TemporaryNamesFitTheFolder)
+TEST(FileWriterPaths, TemporaryNamesFitTheFolder)
 {
     struct Case {
         std::string Name;
@@ -462,13 +472,17 @@ TEST(FileWriterPosix, TemporaryNamesFitTheFolder)
 // links, chains, links to folders on the way, "..", loops, dangling links), so that the
 // file it replaces is the one the path names: random trees of links, each path checked
 // against what the system opens or creates for it.
-TEST(FileWriterPosix, PathResolutionAgreesWithTheSystem)
+TEST(FileWriterPaths, PathResolutionAgreesWithTheSystem)
 {
     std::mt19937 random(20261215);
     const auto pick = [&](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
     for (int tree = 0; tree < 40; ++tree) {
         TempFolder folder;
-        const fs::path root = folder.path;
+        // Deep enough that no walk climbs out of the test's folder: a path has at most
+        // four parts and each of the at most 40 links followed puts in at most three.
+        fs::path root = folder.path;
+        for (int level = 0; level < 4 + 40 * 3 + 1; ++level)
+            root /= "x";
         const std::vector<std::string> folders = {"", "d0/", "d1/", "d0/e0/"};
         for (const std::string& f : folders)
             fs::create_directories(root / f);
