@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include <QApplication>
-#include <QIcon>
 
 #include "app/CommandLine.h"
+#include "app/PlatformStart.h"
 #include "core/files/FileWriter.h"
 #include "core/text/Version.h"
 #include "ui/ConnectWindows.h"
+#include "ui/ProgramIcon.h"
 #include "ui/QtModalSeam.h"
 #include "ui/TemplateForm.h"
 #include "ui/TemplateResults.h"
@@ -21,11 +22,13 @@ int main(int argc, char* argv[])
     // --help, --version and usage errors are answered before any window or display exists.
     if (const std::optional<int> status = AnswerCommandLine(argc, argv))
         return *status;
+    PlatformStart platformStart(argc, argv);
     QApplication application(argc, argv);
+    platformStart.Started();
     QApplication::setApplicationName(QStringLiteral("pelk"));
     QApplication::setApplicationVersion(QLatin1String(ProgramVersion));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.pelkcalculator.Pelk"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.pelkcalculator.Pelk")));
+    QApplication::setWindowIcon(ProgramIcon());
 
     QtModalSeam seam;
     TfrmTemplate worksheet(seam);

@@ -2,7 +2,6 @@
 #include "batch/Batch.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -54,7 +53,7 @@ std::size_t FindColumn(const CsvReader& input, const CsvRecord& header, std::str
     return *found;
 }
 
-std::span<const std::string> Cells(const CsvRecord& record)
+std::span<const std::string> CellsOf(const CsvRecord& record)
 {
     return {record.Fields.data(), record.FieldCount};
 }
@@ -80,6 +79,59 @@ private:
     std::string tail;
 };
 
+// A blank line is a row with one empty cell when the header has one column; with more
+// columns it cannot be a row and is skipped (false). A row of another width than the
+// header is malformed.
+bool TakeAsRow(const CsvReader& input, const CsvRecord& header, CsvRecord& record)
+{
+    if (record.FieldCount == 0) {
+        if (header.FieldCount != 1)
+            return false;
+        record.Fields.resize(std::max<std::size_t>(record.Fields.size(), 1));
+        record.Fields[0].clear();
+        record.FieldCount = 1;
+    }
+    if (record.FieldCount != header.FieldCount) {
+        throw BatchError(Where(input, record.Line) + ": " + std::to_string(record.FieldCount) +
+                         " cells where the header has " + std::to_string(header.FieldCount));
+    }
+    return true;
+}
+
+// The messages on stderr, each on a line of its own below the progress line, which is
+// shown (when asked for) once the input turns out large.
+class Diagnostics {
+public:
+    Diagnostics(std::FILE* file, bool showProgress) : file(file), showProgress(showProgress) {}
+
+    void Report(const std::string& where, const std::string& message)
+    {
+        std::fprintf(file, "%s%s: %s\n", progressOnScreen ? "\n" : "", where.c_str(), message.c_str());
+        progressOnScreen = false;
+    }
+
+    void RowDone()
+    {
+        if (showProgress && ++rows % ProgressInterval == 0) {
+            std::fprintf(file, "\rpelk-batch: %ld rows", rows);
+            std::fflush(file);
+            progressOnScreen = true;
+        }
+    }
+
+    void Finish()
+    {
+        if (progressOnScreen)
+            std::fprintf(file, "\rpelk-batch: %ld rows\n", rows);
+    }
+
+private:
+    std::FILE* file;
+    bool showProgress;
+    long rows = 0;
+    bool progressOnScreen = false;
+};
+
 }  // namespace
 
 int RunBatch(CsvReader& input, Output& output, const BatchOptions& options, std::FILE* diagnostics)
@@ -96,64 +148,41 @@ int RunBatch(CsvReader& input, Output& output, const BatchOptions& options, std:
         nartColumn = FindColumn(input, header, "nart", " (use --no-nart to score without it)");
 
     const bool csv = options.Format == OutputFormat::Csv;
+    // The CSV output needs no report.
+    const std::optional<std::string> reportSeparator =
+        csv ? std::nullopt : std::optional<std::string>(options.DecimalSeparator);
     ReportWriter reportWriter(output);
     if (csv) {
-        AppendHeaderRow(output.Pending(), Cells(header));
+        AppendHeaderRow(output.Pending(), CellsOf(header));
         output.Wrote();
     }
 
     static const std::string NoCell;
+    Diagnostics messages(diagnostics, options.ShowProgress);
     CsvRecord record;
-    long rows = 0;
     long inputErrors = 0;
-    bool progressOnScreen = false;
     while (input.Next(record)) {
-        if (record.FieldCount == 0) {
-            // A blank line is a row with one empty cell when there is one column; with
-            // more columns it cannot be a row and is skipped.
-            if (header.FieldCount != 1)
-                continue;
-            record.Fields.resize(std::max<std::size_t>(record.Fields.size(), 1));
-            record.Fields[0].clear();
-            record.FieldCount = 1;
-        }
-        if (record.FieldCount != header.FieldCount) {
-            throw BatchError(Where(input, record.Line) + ": " + std::to_string(record.FieldCount) +
-                             " cells where the header has " + std::to_string(header.FieldCount));
-        }
-
-        // The CSV output needs no report.
+        if (!TakeAsRow(input, header, record))
+            continue;
         const WorksheetOutcome outcome =
             ScoreCells(record.Fields[rawColumn], nartColumn ? record.Fields[*nartColumn] : NoCell,
-                       options.NartOption, csv ? std::nullopt : std::optional<std::string>(options.DecimalSeparator));
-        const auto report = [&](const std::string& message) {
-            // Below the progress line rather than on it.
-            std::fprintf(diagnostics, "%s%s: %s\n", progressOnScreen ? "\n" : "",
-                         Where(input, record.Line).c_str(), message.c_str());
-            progressOnScreen = false;
-        };
+                       options.NartOption, reportSeparator);
         const auto* refusal = std::get_if<InputRefusal>(&outcome);
         if (refusal) {
             ++inputErrors;
-            report(RefusalNote(*refusal));
+            messages.Report(Where(input, record.Line), RefusalNote(*refusal));
         } else if (!csv && std::get<ComputedReport>(outcome).Results.TooManySteps) {
-            report(TooManyStepsWarning);
+            messages.Report(Where(input, record.Line), TooManyStepsWarning);
         }
 
         if (csv) {
-            AppendResultRow(output.Pending(), Cells(record), outcome, options.NartOption);
+            AppendResultRow(output.Pending(), CellsOf(record), outcome, options.NartOption);
             output.Wrote();
         } else if (!refusal) {
             reportWriter.WriteRow(std::get<ComputedReport>(outcome));
         }
-
-        if (options.ShowProgress && ++rows % ProgressInterval == 0) {
-            std::fprintf(diagnostics, "\rpelk-batch: %ld rows", rows);
-            std::fflush(diagnostics);
-            progressOnScreen = true;
-        }
+        messages.RowDone();
     }
-    if (progressOnScreen)
-        std::fprintf(diagnostics, "\rpelk-batch: %ld rows\n", rows);
+    messages.Finish();
     return inputErrors == 0 ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/csv/BatchCsv.h"
+#include "tests/util/X87Extended.h"
 
 namespace {
 
@@ -74,10 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (texts[i].find_first_of("eE") != std::string::npos && SignificantDigits(texts[i]) > 17)
             std::abort();
     }
-#if PELK_NATIVE_EXTENDED
+#if PELK_HAVE_X87
     if (IsFinite(results.Discrepancy)) {
         const long double read = std::strtold(cells[5].c_str(), nullptr);
-        const long double written = results.Discrepancy.Native();
+        const long double written = ToLongDouble(results.Discrepancy.Bits());
         if (read != written || std::signbit(read) != std::signbit(written))
             std::abort();
         if (cells[5].find_first_of("eE") != std::string::npos && SignificantDigits(cells[5]) > 21)

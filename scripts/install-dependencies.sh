@@ -4,13 +4,16 @@
 # Quick when everything is already there.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config qt6-base-dev libqt6printsupport6 qt6-qpa-plugins libgl-dev
-          libcsv-dev libcli11-dev fonts-liberation2 scdoc gzip)
+# libqt6svg6 draws the SVG icon; Liberation Sans is the font the layout is measured with.
+packages=(cmake g++ make pkg-config qt6-base-dev libqt6printsupport6 qt6-qpa-plugins libqt6svg6 libgl-dev
+          libcsv-dev libcli11-dev libicu-dev fonts-liberation2 scdoc gzip)
+# For the tests: build-essential and debhelper build the package through debian/, DejaVu is
+# the fallback font a window test measures the captions with.
 if [[ "${1:-}" == "--tests" ]]; then
     packages+=(libgtest-dev libutfcpp-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick cups
                printer-driver-cups-pdf poppler-utils desktop-file-utils time locales
                mandoc groff-base appstream lintian dpkg-dev file openbox
-               clang libclang-rt-dev libmpfr-dev)
+               clang libclang-rt-dev libmpfr-dev valgrind fonts-dejavu-core build-essential debhelper)
 fi
 
 missing=()
@@ -28,13 +31,21 @@ if [[ ${#missing[@]} -gt 0 ]]; then
         --no-install-recommends "${missing[@]}"
 fi
 
-# The report tests need a locale with a decimal comma and one whose separator Windows-1252
-# cannot write.
+# One test checks that the C library's locale cannot change how the data file is read: it
+# needs a locale with a decimal comma in the C library (the programs themselves take their
+# separators from Qt's and ICU's locale data and need no generated locale). Listed in
+# /etc/locale.gen, so that it survives the next locale-gen that any package runs.
 if [[ "${1:-}" == "--tests" ]]; then
-    for locale in de_DE ar_SA; do
-        if ! locale -a | grep -qx "$locale.utf8"; then
-            echo "Generating the locale $locale.UTF-8"
-            "${sudo[@]}" localedef -i "$locale" -f UTF-8 "$locale.UTF-8"
+    entry="de_DE.UTF-8 UTF-8"
+    if ! grep -qx "$entry" /etc/locale.gen 2>/dev/null; then
+        if grep -qx "# $entry" /etc/locale.gen 2>/dev/null; then
+            "${sudo[@]}" sed -i "s/^# $entry\$/$entry/" /etc/locale.gen
+        else
+            printf '%s\n' "$entry" | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
         fi
-    done
+    fi
+    if ! locale -a | grep -qx "de_DE.utf8"; then
+        echo "Generating the locale de_DE.UTF-8"
+        "${sudo[@]}" locale-gen
+    fi
 fi

@@ -2,13 +2,14 @@
 #include "ui/InputFieldFilter.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <optional>
 #include <string>
 
-#include "core/scoring/KeystrokeFilter.h"
+#include "core/scoring/TypingRules.h"
 #include "ui/ModalSeam.h"
 #include "ui/TextConversion.h"
 
@@ -39,6 +40,23 @@ std::optional<std::string> TypedCharacter(const QKeyEvent& event)
 // and is far shorter than a key's repeat interval.
 constexpr int RepeatPressWaitMilliseconds = 50;
 
+// Sees the program's input before any widget does. While a release waits, a key, a click or
+// a committed text would have met the length box had the release run at once: the release
+// runs first, and what showed the box goes to the box, never to a field or a button.
+class InputFieldFilter::InputWhileReleasePending : public QObject {
+public:
+    explicit InputWhileReleasePending(InputFieldFilter& owner) : QObject(&owner), owner(owner) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return owner.InputArrivedWhileReleasePending(watched, event);
+    }
+
+private:
+    InputFieldFilter& owner;
+};
+
 InputFieldFilter::InputFieldFilter(ModalSeam& seam, QWidget* window)
     : QObject(window), seam(seam), window(window)
 {
@@ -47,6 +65,7 @@ InputFieldFilter::InputFieldFilter(ModalSeam& seam, QWidget* window)
     pendingReleaseTimer.setSingleShot(true);
     pendingReleaseTimer.setInterval(RepeatPressWaitMilliseconds);
     connect(&pendingReleaseTimer, &QTimer::timeout, this, &InputFieldFilter::RunPendingKeyUp);
+    QCoreApplication::instance()->installEventFilter(new InputWhileReleasePending(*this));
 }
 
 void InputFieldFilter::Watch(QLineEdit* field)
@@ -62,10 +81,8 @@ bool InputFieldFilter::eventFilter(QObject* watched, QEvent* event)
             ShowContextMenu(field, static_cast<QContextMenuEvent*>(event));
             return true;
         }
-        if (event->type() == QEvent::KeyPress) {
-            KeyPressedAfterRelease(field, *static_cast<QKeyEvent*>(event));
+        if (event->type() == QEvent::KeyPress)
             return InputFieldKeyPress(static_cast<QKeyEvent*>(event));
-        }
         if (event->type() == QEvent::KeyRelease)
             KeyReleased(field, *static_cast<QKeyEvent*>(event));
     }
@@ -78,34 +95,49 @@ bool InputFieldFilter::eventFilter(QObject* watched, QEvent* event)
 // with its time stamp follows; only the key's real release runs the length rule.
 void InputFieldFilter::KeyReleased(QLineEdit* field, const QKeyEvent& event)
 {
-    RunPendingKeyUp();
     if (event.isAutoRepeat())
         return;
     pendingRelease = {field, event.key(), event.timestamp()};
     pendingReleaseTimer.start();
 }
 
-void InputFieldFilter::KeyPressedAfterRelease(QLineEdit* field, const QKeyEvent& event)
+// Returns true when the event went to the length box.
+bool InputFieldFilter::InputArrivedWhileReleasePending(QObject* receiver, QEvent* event)
 {
-    if (!pendingRelease.field)
-        return;
-    if (pendingRelease.field == field && pendingRelease.key == event.key() &&
-        pendingRelease.timestamp == event.timestamp()) {
-        pendingRelease = {};
-        pendingReleaseTimer.stop();
-        return;
+    if (!pendingRelease.field || !receiver->isWidgetType())
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress:
+        break;
+    default:
+        return false;
     }
-    // Another key, or the same one pressed anew: the release was real, and runs first.
-    RunPendingKeyUp();
+    if (event->type() == QEvent::KeyPress) {
+        const auto* press = static_cast<const QKeyEvent*>(event);
+        if (receiver == pendingRelease.field && press->key() == pendingRelease.key &&
+            press->timestamp() == pendingRelease.timestamp) {
+            // The other half of a repeat: the key is still held.
+            pendingRelease = {};
+            pendingReleaseTimer.stop();
+            return false;
+        }
+    }
+    return RunPendingKeyUp();
 }
 
-void InputFieldFilter::RunPendingKeyUp()
+bool InputFieldFilter::RunPendingKeyUp()
 {
     pendingReleaseTimer.stop();
     QPointer<QLineEdit> field = pendingRelease.field;
     pendingRelease = {};
-    if (field)
-        InputFieldKeyUp(field);
+    return field && InputFieldKeyUp(field);
 }
 
 // Returns true when the keystroke is dropped.
@@ -123,11 +155,12 @@ bool InputFieldFilter::InputFieldKeyPress(QKeyEvent* event)
     return true;
 }
 
-void InputFieldFilter::InputFieldKeyUp(QLineEdit* field)
+// Returns true when the text was cut, after its box.
+bool InputFieldFilter::InputFieldKeyUp(QLineEdit* field)
 {
     const std::string text = ToWindows1252(field->text());
     if (text.size() <= MaximumInputLength)
-        return;
+        return false;
     // The field still shows the long text while the box is open.
     const LengthLimitResult result = LimitInputLength(text);
     if (result.Warning) {
@@ -136,6 +169,7 @@ void InputFieldFilter::InputFieldKeyUp(QLineEdit* field)
     }
     field->setText(ToQString(result.Text));
     field->selectAll();
+    return true;
 }
 
 // The field's own menu without the shortcut texts: the filter refuses the control characters

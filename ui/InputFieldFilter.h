@@ -13,8 +13,9 @@ class QLineEdit;
 class QWidget;
 
 // The keystroke filter and the length limit of the worksheet's input fields, watching each
-// field's key events. Refused keystrokes and cut texts are answered with a beep and a
-// warning box over the window.
+// field's key events, and the program's input while a field's key release waits to run the
+// length rule. Refused keystrokes and cut texts are answered with a beep and a warning box
+// over the window.
 class InputFieldFilter : public QObject {
 public:
     InputFieldFilter(ModalSeam& seam, QWidget* window);
@@ -25,12 +26,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    class InputWhileReleasePending;
+
     bool InputFieldKeyPress(QKeyEvent* event);
-    void InputFieldKeyUp(QLineEdit* field);
+    bool InputFieldKeyUp(QLineEdit* field);
     void ShowContextMenu(QLineEdit* field, QContextMenuEvent* event);
     void KeyReleased(QLineEdit* field, const QKeyEvent& event);
-    void KeyPressedAfterRelease(QLineEdit* field, const QKeyEvent& event);
-    void RunPendingKeyUp();
+    bool InputArrivedWhileReleasePending(QObject* receiver, QEvent* event);
+    bool RunPendingKeyUp();
 
     ModalSeam& seam;
     QWidget* window;

@@ -11,6 +11,7 @@
 #include <QPrinterInfo>
 
 #include "core/files/IoError.h"
+#include "core/text/ProgramTexts.h"
 #include "ui/Fonts.h"
 #include "ui/TextConversion.h"
 
@@ -31,18 +32,18 @@ QMessageBox::StandardButton ShowBox(QWidget* parent, QMessageBox::Icon icon, con
 
 void QtModalSeam::ShowWarning(QWidget* parent, const QString& text)
 {
-    ShowBox(parent, QMessageBox::Warning, QStringLiteral("Warning"), text, QMessageBox::Ok, QMessageBox::Ok);
+    ShowBox(parent, QMessageBox::Warning, ToQString(WarningTitle), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void QtModalSeam::ShowError(QWidget* parent, const QString& text)
 {
-    ShowBox(parent, QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok, QMessageBox::Ok);
+    ShowBox(parent, QMessageBox::Critical, ToQString(ErrorTitle), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool QtModalSeam::AskYesNo(QWidget* parent, const QString& text)
 {
     // No is the default, so that a stray Enter never ends the program and loses unsaved results.
-    return ShowBox(parent, QMessageBox::Question, QStringLiteral("Confirm"), text,
+    return ShowBox(parent, QMessageBox::Question, ToQString(ConfirmTitle), text,
                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
@@ -55,7 +56,7 @@ std::optional<QString> QtModalSeam::ChooseSaveFile(QWidget* parent, const QStrin
 {
     // No default suffix: a name typed without an extension is used as typed. The dialog
     // asks before an existing file is replaced.
-    QFileDialog dialog(parent, QStringLiteral("Save As"), proposedPath, QStringLiteral("*.txt"));
+    QFileDialog dialog(parent, ToQString(SaveDialogCaption), proposedPath, ToQString(SaveDialogFilter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.selectFile(proposedPath);
@@ -80,7 +81,7 @@ void QtModalSeam::PrintText(const QString& text)
         throw IoError("Printing failed: no default printer is set up on this computer.");
 
     QPrinter printer(printerInfo, QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("PELK results"));
+    printer.setDocName(ToQString(PrintJobName));
     QPainter painter;
     if (!painter.begin(&printer))
         throw IoError("Printing failed: the print job could not be started on the printer \"" +

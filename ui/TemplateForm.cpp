@@ -17,7 +17,9 @@
 #include "core/scoring/ComputeWorksheet.h"
 #include "core/files/PreviousData.h"
 #include "core/text/ProgramTexts.h"
-#include "ui/Buttons.h"
+#include "core/text/WindowControls.h"
+#include "ui/CaptionFit.h"
+#include "ui/Controls.h"
 #include "ui/ExitCommand.h"
 #include "ui/Fonts.h"
 #include "ui/HandlerGuard.h"
@@ -29,23 +31,7 @@
 
 namespace {
 
-// The layout is given in pixels at 96 dpi; Qt scales device-independent pixels on
-// high-density screens.
-void Place(QWidget* widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(left, top, width, height);
-}
-
-QFrame* MakePanel(QWidget* parent, const char* name, QFrame::Shadow shadow)
-{
-    auto* panel = new QFrame(parent);
-    panel->setObjectName(QLatin1String(name));
-    panel->setFrameStyle(QFrame::Panel | shadow);
-    panel->setLineWidth(1);
-    return panel;
-}
-
-constexpr int NotesHeight = 25;
+const int NotesHeight = WorksheetControls.Notes.Place.Height;
 constexpr int GrownNotesHeight = 70;
 
 }  // namespace
@@ -56,107 +42,29 @@ TfrmTemplate::TfrmTemplate(ModalSeam& seam, QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       seam(seam)
 {
-    setObjectName(QStringLiteral("frmTemplate"));
+    setObjectName(QLatin1String(WorksheetControls.Window.Name));
     inputFilter = new InputFieldFilter(seam, this);
     BuildControls();
     FormCreate();
 }
 
+// From top to bottom; the notes memo is made after the notes bar and the input panel so that
+// it lies above both when it grows.
 void TfrmTemplate::BuildControls()
 {
-    setFixedSize(792, 573);
+    const WorksheetControlTable& table = WorksheetControls;
+    setFixedSize(table.Window.Place.Width, table.Window.Place.Height);
     setFont(WindowFont());
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
 
-    DescripFld = new QPlainTextEdit(this);
-    DescripFld->setObjectName(QStringLiteral("DescripFld"));
-    Place(DescripFld, 12, 7, 768, 94);
-    DescripFld->setReadOnly(true);
-    DescripFld->setFocusPolicy(Qt::NoFocus);
-    DescripFld->setFont(WindowFont());
-    DescripFld->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    DescripFld->setBackgroundRole(QPalette::Button);
-    {
-        QPalette palette = DescripFld->palette();
-        // On the button face the text takes the button text's colour, so the pair stays
-        // readable under any theme.
-        palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-        palette.setColor(QPalette::Text, palette.color(QPalette::ButtonText));
-        DescripFld->setPalette(palette);
-    }
-    DescripFld->setAccessibleName(QStringLiteral("Description"));
-    connect(DescripFld, &QPlainTextEdit::textChanged, this, &TfrmTemplate::DescripFldChange);
-
-    Panel3 = MakePanel(this, "Panel3", QFrame::Raised);
-    Place(Panel3, 12, 106, 768, 33);
-    lblComments = new QLabel(Panel3);
-    lblComments->setObjectName(QStringLiteral("lblComments"));
+    BuildDescription();
+    Panel3 = MakePanel(this, table.NotesBar, QFrame::Raised);
+    lblComments = Placed(new QLabel(Panel3), table.NotesCaption);
     lblComments->setFont(WindowFont(13, true));
-    Place(lblComments, 6, 8, 89, 16);
-
-    Panel1 = MakePanel(this, "Panel1", QFrame::Raised);
-    Place(Panel1, 12, 143, 768, 346);
-
-    Options = new QGroupBox(QStringLiteral("Options..."), Panel1);
-    Options->setObjectName(QStringLiteral("Options"));
-    Place(Options, 72, 8, 657, 73);
-    RadioButton1 = new QRadioButton(QStringLiteral("Calculate PELK scaled scores and confidence limits"), Options);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    Place(RadioButton1, 32, 24, 433, 17);
-    RadioButton2 = new QRadioButton(
-        QStringLiteral("As above,  PLUS compare NART estimated premorbid scores with obtained scores"), Options);
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    Place(RadioButton2, 32, 48, 577, 17);
-    RadioButton2->setChecked(true);
-    // Tab stops at the checked option only. Qt settles this when an option first takes the
-    // focus; until then both would be Tab stops.
-    RadioButton1->setFocusPolicy(static_cast<Qt::FocusPolicy>(RadioButton1->focusPolicy() & ~Qt::TabFocus));
-    connect(RadioButton1, &QRadioButton::clicked, this, &TfrmTemplate::RadioButton1Click);
-    connect(RadioButton2, &QRadioButton::clicked, this, &TfrmTemplate::RadioButton2Click);
-    RadioButton1->installEventFilter(this);
-    RadioButton2->installEventFilter(this);
-
-    for (int k = 0; k < 8; ++k) {
-        auto* label = new QLabel(Panel1);
-        label->setObjectName(QStringLiteral("Label%1").arg(k + 1));
-        Place(label, 106, 100 + 40 * k, 495, 16);
-        labels[k] = label;
-
-        auto* input = new QLineEdit(Panel1);
-        input->setObjectName(k == 7 ? QStringLiteral("txtinput8") : QStringLiteral("txtInput%1").arg(k + 1));
-        input->setFont(WindowFont(13, true));
-        Place(input, 608, 96 + 40 * k, 56, 24);
-        inputFilter->Watch(input);
-        label->setBuddy(input);
-        inputs[k] = input;
-    }
-
-    // Created after the notes bar and the input panel so that it lies above both.
-    memoComments = new NotesMemo(this);
-    memoComments->setObjectName(QStringLiteral("memoComments"));
-    Place(memoComments, 112, 110, 666, NotesHeight);
-    memoComments->setFont(CourierFont(12));
-    memoComments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memoComments->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    memoComments->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    memoComments->setTabChangesFocus(true);
-    memoComments->installEventFilter(this);
-    memoComments->setAccessibleName(QStringLiteral("User's Notes:"));
-
-    pan1 = MakePanel(this, "pan1", QFrame::Sunken);
-    Place(pan1, 12, 500, 768, 49);
-    // Enter presses a button that has the focus; no button is the window's default, so
-    // Enter in a field presses none.
-    cmdCompute = MakeButton(this, "cmdCompute", QStringLiteral("Compute"), true);
-    Place(cmdCompute, 28, 506, 165, 37);
-    btnclearData = MakeButton(this, "btnclearData", QStringLiteral("Clear Data "), true);
-    Place(btnclearData, 220, 506, 161, 37);
-    ExitBtn = MakeButton(this, "ExitBtn", QStringLiteral("Exit"), true);
-    Place(ExitBtn, 603, 506, 161, 37);
-    connect(cmdCompute, &QPushButton::clicked, this, &TfrmTemplate::cmdComputeClick);
-    connect(btnclearData, &QPushButton::clicked, this, &TfrmTemplate::btnclearDataClick);
-    connect(ExitBtn, &QPushButton::clicked, this, &TfrmTemplate::ExitBtnClick);
+    BuildInputPanel();
+    BuildNotesMemo();
+    BuildButtonBar();
 
     QWidget* previous = inputs[0];
     for (int k = 1; k < 8; ++k) {
@@ -171,20 +79,93 @@ void TfrmTemplate::BuildControls()
     setTabOrder(btnclearData, ExitBtn);
 }
 
+void TfrmTemplate::BuildDescription()
+{
+    DescripFld = Placed(new QPlainTextEdit(this), WorksheetControls.Description);
+    DescripFld->setReadOnly(true);
+    DescripFld->setFocusPolicy(Qt::NoFocus);
+    DescripFld->setFont(WindowFont());
+    DescripFld->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    DescripFld->setBackgroundRole(QPalette::Button);
+    {
+        QPalette palette = DescripFld->palette();
+        // On the button face the text takes the button text's colour, so the pair stays
+        // readable under any theme.
+        palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+        palette.setColor(QPalette::Text, palette.color(QPalette::ButtonText));
+        DescripFld->setPalette(palette);
+    }
+    DescripFld->setAccessibleName(ToQString(DescriptionAccessibleName));
+    connect(DescripFld, &QPlainTextEdit::textChanged, this, &TfrmTemplate::DescripFldChange);
+}
+
+// The options and the eight input rows.
+void TfrmTemplate::BuildInputPanel()
+{
+    const WorksheetControlTable& table = WorksheetControls;
+    Panel1 = MakePanel(this, table.InputPanel, QFrame::Raised);
+
+    Options = Placed(new QGroupBox(CaptionOf(table.Options), Panel1), table.Options);
+    RadioButton1 = Placed(new QRadioButton(CaptionOf(table.OptionButtons[0]), Options), table.OptionButtons[0]);
+    RadioButton2 = Placed(new QRadioButton(CaptionOf(table.OptionButtons[1]), Options), table.OptionButtons[1]);
+    RadioButton2->setChecked(true);
+    // Tab stops at the checked option only. Qt settles this when an option first takes the
+    // focus; until then both would be Tab stops.
+    RadioButton1->setFocusPolicy(static_cast<Qt::FocusPolicy>(RadioButton1->focusPolicy() & ~Qt::TabFocus));
+    connect(RadioButton1, &QRadioButton::clicked, this, &TfrmTemplate::RadioButton1Click);
+    connect(RadioButton2, &QRadioButton::clicked, this, &TfrmTemplate::RadioButton2Click);
+    RadioButton1->installEventFilter(this);
+    RadioButton2->installEventFilter(this);
+
+    for (std::size_t k = 0; k < inputs.size(); ++k) {
+        labels[k] = Placed(new QLabel(Panel1), table.Labels[k]);
+        inputs[k] = Placed(new QLineEdit(Panel1), table.Inputs[k]);
+        inputs[k]->setFont(WindowFont(13, true));
+        inputFilter->Watch(inputs[k]);
+        labels[k]->setBuddy(inputs[k]);
+    }
+}
+
+void TfrmTemplate::BuildNotesMemo()
+{
+    memoComments = Placed(new NotesMemo(this), WorksheetControls.Notes);
+    memoComments->setFont(CourierFont(12));
+    memoComments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memoComments->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memoComments->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memoComments->setTabChangesFocus(true);
+    memoComments->installEventFilter(this);
+    memoComments->setAccessibleName(ToQString(CommentsCaption));
+}
+
+void TfrmTemplate::BuildButtonBar()
+{
+    const WorksheetControlTable& table = WorksheetControls;
+    pan1 = MakePanel(this, table.ButtonBar, QFrame::Sunken);
+    // Enter presses a button that has the focus; no button is the window's default, so
+    // Enter in a field presses none.
+    cmdCompute = MakeButton(this, table.Compute, true);
+    btnclearData = MakeButton(this, table.ClearData, true);
+    ExitBtn = MakeButton(this, table.Exit, true);
+    connect(cmdCompute, &QPushButton::clicked, this, &TfrmTemplate::cmdComputeClick);
+    connect(btnclearData, &QPushButton::clicked, this, &TfrmTemplate::btnclearDataClick);
+    connect(ExitBtn, &QPushButton::clicked, this, &TfrmTemplate::ExitBtnClick);
+}
+
 void TfrmTemplate::FormCreate()
 {
     memoComments->clear();
-    for (auto& row : matrixStore)
-        row.fill(0.0);
     for (QLineEdit* input : inputs)
         input->clear();
-    setWindowTitle(ToQString(ProgramTitle));
+    setWindowTitle(CaptionOf(WorksheetControls.Window));
     DescripFld->setPlainText(ToQString(DescriptionText));
-    for (int k = 0; k < 8; ++k) {
-        labels[k]->setText(ToQString(InputCaptions[k]));
-        inputs[k]->setAccessibleName(ToQString(InputCaptions[k]));
+    for (std::size_t k = 0; k < inputs.size(); ++k) {
+        labels[k]->setText(CaptionOf(WorksheetControls.Labels[k]));
+        inputs[k]->setAccessibleName(labels[k]->text());
     }
-    lblComments->setText(ToQString(CommentsCaption));
+    lblComments->setText(CaptionOf(WorksheetControls.NotesCaption));
+    FitCaptions(this);
+    FitTextToBox(DescripFld);
     settings = WorksheetSettings{};
     LoadPreviousData();
 }
@@ -332,8 +313,6 @@ void TfrmTemplate::btnclearDataClick()
             input->clear();
         memoComments->clear();
         PreviousDataFile::Delete();
-        for (auto& row : matrixStore)
-            row.fill(0.0);
         inputs[0]->setFocus();
     });
 }

@@ -33,9 +33,6 @@ public:
     // The notes as the memo displays them: each wrapped piece a line, an empty last line dropped.
     std::vector<std::string> DisplayedNotesLines() const;
 
-
-    const WorksheetSettings& Settings() const { return settings; }
-
 signals:
     // A Compute command passed its checks: first the results window is to be shown, then
     // (the worksheet hidden) the report is to be appended to the results text.
@@ -62,13 +59,16 @@ private:
     void memoCommentsKeyUp(int key);
     void memoCommentsExit();
     void BuildControls();
+    void BuildDescription();
+    void BuildInputPanel();
+    void BuildNotesMemo();
+    void BuildButtonBar();
     void ReadPreviousData();
     bool OptionKeyPress(QRadioButton* option, QKeyEvent* event);
 
     ModalSeam& seam;
     InputFieldFilter* inputFilter = nullptr;
     WorksheetSettings settings;
-    std::array<std::array<double, 20>, 20> matrixStore{};
 
     QPlainTextEdit* DescripFld = nullptr;
     QFrame* Panel3 = nullptr;

@@ -14,8 +14,10 @@
 
 #include "core/files/FileWriter.h"
 #include "core/text/ProgramTexts.h"
+#include "core/text/WindowControls.h"
 #include "core/scoring/ReportText.h"
-#include "ui/Buttons.h"
+#include "ui/CaptionFit.h"
+#include "ui/Controls.h"
 #include "ui/ExitCommand.h"
 #include "ui/Fonts.h"
 #include "ui/HandlerGuard.h"
@@ -37,33 +39,28 @@ QString WithCrLf(QString text)
 TfrmTemplateResults::TfrmTemplateResults(ModalSeam& seam, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                               Qt::WindowTitleHint),
-      seam(seam)
+      seam(seam), proposedSavePath(ToQString(ProposedSaveName))
 {
-    setObjectName(QStringLiteral("frmTemplateResults"));
-    setWindowTitle(QStringLiteral("Output"));
+    const ResultsControlTable& table = ResultsControls;
+    setObjectName(QLatin1String(table.Window.Name));
+    setWindowTitle(CaptionOf(table.Window));
     setFont(WindowFont(11));
 
-    auto* client = new QWidget(this);
-    client->setObjectName(QStringLiteral("clientArea"));
-    client->setFixedSize(792, 554);
+    auto* client = Named(new QWidget(this), table.ClientArea);
+    client->setFixedSize(table.ClientArea.Place.Width, table.ClientArea.Place.Height);
     client->setAutoFillBackground(true);
     client->setBackgroundRole(QPalette::Button);
     setCentralWidget(client);
 
-    Panel1 = new QFrame(client);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel1->setGeometry(12, 2, 765, 468);
+    Panel1 = MakePanel(client, table.ResultsPanel, QFrame::Raised);
 
-    memoResults = new QPlainTextEdit(Panel1);
-    memoResults->setObjectName(QStringLiteral("memoResults"));
-    memoResults->setGeometry(8, 8, 749, 452);
+    memoResults = Placed(new QPlainTextEdit(Panel1), table.Results);
     memoResults->setFont(CourierFont(12));
     memoResults->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memoResults->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memoResults->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memoResults->setTabChangesFocus(true);
-    memoResults->setAccessibleName(QStringLiteral("Results"));
+    memoResults->setAccessibleName(ToQString(ResultsAccessibleName));
     {
         // The selection stays visible while the memo does not have the focus. Text and
         // background both follow the theme, so the reports are readable under a dark one.
@@ -74,19 +71,12 @@ TfrmTemplateResults::TfrmTemplateResults(ModalSeam& seam, QWidget* parent)
         memoResults->setPalette(palette);
     }
 
-    Panel2 = new QFrame(client);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel2->setGeometry(12, 482, 765, 49);
+    Panel2 = MakePanel(client, table.ButtonBar, QFrame::Sunken);
 
-    cmdSaveOutput = MakeButton(client, "cmdSaveOutput", QStringLiteral("Save Output"), false);
-    cmdSaveOutput->setGeometry(28, 488, 161, 37);
-    cmdClearResults = MakeButton(client, "cmdClearResults", QStringLiteral("Clear Results"), false);
-    cmdClearResults->setGeometry(220, 488, 161, 37);
-    cmdReturn = MakeButton(client, "cmdReturn", QStringLiteral("Return to Worksheet"), false);
-    cmdReturn->setGeometry(411, 488, 161, 37);
-    cmdExit = MakeButton(client, "cmdExit", QStringLiteral("Exit"), false);
-    cmdExit->setGeometry(603, 488, 161, 37);
+    cmdSaveOutput = MakeButton(client, table.SaveOutput, false);
+    cmdClearResults = MakeButton(client, table.ClearResults, false);
+    cmdReturn = MakeButton(client, table.Return, false);
+    cmdExit = MakeButton(client, table.Exit, false);
     connect(cmdSaveOutput, &QPushButton::clicked, this, &TfrmTemplateResults::cmdSaveOutputClick);
     connect(cmdClearResults, &QPushButton::clicked, this, &TfrmTemplateResults::cmdClearResultsClick);
     connect(cmdReturn, &QPushButton::clicked, this, &TfrmTemplateResults::cmdReturnClick);
@@ -97,15 +87,13 @@ TfrmTemplateResults::TfrmTemplateResults(ModalSeam& seam, QWidget* parent)
     setTabOrder(cmdClearResults, cmdReturn);
     setTabOrder(cmdReturn, cmdExit);
 
-    File1 = menuBar()->addMenu(QStringLiteral("Printer options..."));
-    File1->setObjectName(QStringLiteral("File1"));
-    mnuPrint = File1->addAction(QStringLiteral("Print All"));
-    mnuPrint->setObjectName(QStringLiteral("mnuPrint"));
-    mnuPrintSelection = File1->addAction(QStringLiteral("Print Selection"));
-    mnuPrintSelection->setObjectName(QStringLiteral("mnuPrintSelection"));
+    File1 = Named(menuBar()->addMenu(CaptionOf(table.PrinterMenu)), table.PrinterMenu);
+    mnuPrint = Named(File1->addAction(CaptionOf(table.PrintAll)), table.PrintAll);
+    mnuPrintSelection = Named(File1->addAction(CaptionOf(table.PrintSelection)), table.PrintSelection);
     connect(mnuPrint, &QAction::triggered, this, &TfrmTemplateResults::mnuPrintClick);
     connect(mnuPrintSelection, &QAction::triggered, this, &TfrmTemplateResults::mnuPrintSelectionClick);
 
+    FitCaptions(this);
     setFixedSize(sizeHint());
     FormCreate();
 }
@@ -156,7 +144,7 @@ void TfrmTemplateResults::AllowClosing()
 
 void TfrmTemplateResults::ReceiveReport(const std::vector<std::string>& reportLines)
 {
-    setWindowTitle(QStringLiteral("Results viewer: ") + ToQString(ProgramTitle));
+    setWindowTitle(ToQString(ResultsCaptionPrefix + ProgramTitle));
     AppendLines(reportLines);
 }
 

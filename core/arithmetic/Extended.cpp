@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: MIT
-#include "core/arithmetic/Extended.h"
+// The general routines of the extended type: every class of operand (zeros, subnormals,
+// infinities, NaNs, the encodings the x87 refuses) and every result (gradual underflow,
+// overflow to infinity), as the x87 gives them. Extended.h's fast paths cover the common
+// case and answer the same.
 
 #include <utility>
 
+#include "core/arithmetic/Extended.h"
+
+using namespace extended_detail;
+
 namespace {
 
-using extended_detail::LeadingZeros;
-using extended_detail::Multiply;
-
-constexpr int ExponentBias = 16383;
-constexpr int MinimumExponent = -16382;  // of a normal extended value
-constexpr std::uint64_t TopBit = std::uint64_t{1} << 63;
-constexpr std::uint16_t MaximumBiasedExponent = 0x7FFF;
-
-enum class Kind { Zero, Finite, Infinity, NotANumber };
+// Invalid: an encoding the x87 refuses as an operand (pseudo-NaN, pseudo-infinity, unnormal).
+enum class Kind { Zero, Finite, Infinity, NotANumber, Invalid };
 
 // value = Significand * 2^(Exponent - 63), Significand normalised (top bit set) when finite.
 struct Unpacked {
@@ -26,10 +26,18 @@ struct Unpacked {
 Unpacked Unpack(ExtendedBits bits)
 {
     Unpacked u;
-    u.Negative = (bits.SignExponent & 0x8000) != 0;
+    u.Negative = (bits.SignExponent & SignMask) != 0;
     const int biased = bits.SignExponent & 0x7FFF;
+    const bool leadingBit = (bits.Significand & TopBit) != 0;
     if (biased == MaximumBiasedExponent) {
-        u.Class = (bits.Significand << 1) == 0 ? Kind::Infinity : Kind::NotANumber;
+        if (!leadingBit)
+            u.Class = Kind::Invalid;
+        else
+            u.Class = (bits.Significand << 1) == 0 ? Kind::Infinity : Kind::NotANumber;
+        return u;
+    }
+    if (biased != 0 && !leadingBit) {  // an unnormal (a zero significand included)
+        u.Class = Kind::Invalid;
         return u;
     }
     if (bits.Significand == 0) {
@@ -37,14 +45,10 @@ Unpacked Unpack(ExtendedBits bits)
         return u;
     }
     u.Class = Kind::Finite;
-    if (biased == 0) {  // subnormal
+    if (biased == 0) {  // subnormal, or a pseudo-denormal (leading bit set), worth the same scale
         const int shift = LeadingZeros(bits.Significand);
         u.Significand = bits.Significand << shift;
         u.Exponent = MinimumExponent - shift;
-        return u;
-    }
-    if (!(bits.Significand & TopBit)) {  // an unnormal: x87 refuses it as an operand
-        u.Class = Kind::NotANumber;
         return u;
     }
     u.Significand = bits.Significand;
@@ -52,14 +56,38 @@ Unpacked Unpack(ExtendedBits bits)
     return u;
 }
 
-ExtendedBits NotANumber() { return ExtendedBits{0xC000000000000000u, 0xFFFF}; }  // x87's default NaN
+bool IsNotANumber(const Unpacked& u) { return u.Class == Kind::NotANumber || u.Class == Kind::Invalid; }
+
+ExtendedBits DefaultNotANumber() { return ExtendedBits{0xC000000000000000u, 0xFFFF}; }  // x87's "indefinite"
+
+// The x87's answer when an operand is not a number: its default NaN for a refused encoding;
+// otherwise the quiet NaN operand over a signalling one, of two alike the larger
+// significand, of two equal ones the positive; the NaN passed on quieted. The operands are
+// the bits as given (a subtraction does not change the sign of a NaN).
+ExtendedBits PropagateNotANumber(ExtendedBits a, const Unpacked& ua, ExtendedBits b, const Unpacked& ub)
+{
+    if (ua.Class == Kind::Invalid || ub.Class == Kind::Invalid)
+        return DefaultNotANumber();
+    ExtendedBits chosen = ua.Class == Kind::NotANumber ? a : b;
+    if (ua.Class == Kind::NotANumber && ub.Class == Kind::NotANumber) {
+        const bool aQuiet = (a.Significand & QuietBit) != 0, bQuiet = (b.Significand & QuietBit) != 0;
+        if (aQuiet != bQuiet)
+            chosen = aQuiet ? a : b;
+        else if (a.Significand != b.Significand)
+            chosen = a.Significand > b.Significand ? a : b;
+        else
+            chosen = (a.SignExponent & SignMask) ? b : a;
+    }
+    chosen.Significand |= QuietBit;
+    return chosen;
+}
 
 ExtendedBits Infinity(bool negative)
 {
-    return ExtendedBits{TopBit, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | MaximumBiasedExponent)};
+    return ExtendedBits{TopBit, static_cast<std::uint16_t>((negative ? SignMask : 0) | MaximumBiasedExponent)};
 }
 
-ExtendedBits Zero(bool negative) { return ExtendedBits{0, static_cast<std::uint16_t>(negative ? 0x8000 : 0)}; }
+ExtendedBits Zero(bool negative) { return ExtendedBits{0, static_cast<std::uint16_t>(negative ? SignMask : 0)}; }
 
 // (high, low) shifted right by count bits, every bit shifted out OR-ed into bit 0.
 void ShiftRightSticky(std::uint64_t& high, std::uint64_t& low, int count)
@@ -88,7 +116,7 @@ void ShiftRightSticky(std::uint64_t& high, std::uint64_t& low, int count)
 // nearest extended value (ties to even), with gradual underflow and overflow to infinity.
 ExtendedBits RoundToExtended(bool negative, int exponent, std::uint64_t high, std::uint64_t low)
 {
-    const std::uint16_t sign = negative ? 0x8000 : 0;
+    const std::uint16_t sign = negative ? SignMask : 0;
     bool subnormal = false;
     if (exponent < MinimumExponent) {
         ShiftRightSticky(high, low, MinimumExponent - exponent);
@@ -111,17 +139,19 @@ ExtendedBits RoundToExtended(bool negative, int exponent, std::uint64_t high, st
     return ExtendedBits{high, static_cast<std::uint16_t>(sign | (exponent + ExponentBias))};
 }
 
-ExtendedBits Add(ExtendedBits aBits, ExtendedBits bBits, bool negateB)
+}  // namespace
+
+ExtendedBits extended_detail::AddGeneral(ExtendedBits aBits, ExtendedBits bBits, bool negateB)
 {
     Unpacked a = Unpack(aBits);
     Unpacked b = Unpack(bBits);
+    if (IsNotANumber(a) || IsNotANumber(b))
+        return PropagateNotANumber(aBits, a, bBits, b);
     if (negateB)
         b.Negative = !b.Negative;
-    if (a.Class == Kind::NotANumber || b.Class == Kind::NotANumber)
-        return NotANumber();
     if (a.Class == Kind::Infinity || b.Class == Kind::Infinity) {
         if (a.Class == Kind::Infinity && b.Class == Kind::Infinity && a.Negative != b.Negative)
-            return NotANumber();
+            return DefaultNotANumber();
         return Infinity(a.Class == Kind::Infinity ? a.Negative : b.Negative);
     }
     if (a.Class == Kind::Zero && b.Class == Kind::Zero)
@@ -169,107 +199,20 @@ ExtendedBits Add(ExtendedBits aBits, ExtendedBits bBits, bool negateB)
     return RoundToExtended(a.Negative, exponent, high, low);
 }
 
-}  // namespace
-
-SoftExtended::SoftExtended(double value)
+ExtendedBits extended_detail::MultiplyGeneral(ExtendedBits aBits, ExtendedBits bBits)
 {
-    std::uint64_t raw;
-    std::memcpy(&raw, &value, sizeof raw);
-    const bool negative = (raw >> 63) != 0;
-    const int biased = static_cast<int>((raw >> 52) & 0x7FF);
-    const std::uint64_t fraction = raw & ((std::uint64_t{1} << 52) - 1);
-    const std::uint16_t sign = negative ? 0x8000 : 0;
-    if (biased == 0x7FF) {
-        bits = fraction == 0 ? Infinity(negative)
-                             : ExtendedBits{TopBit | (std::uint64_t{1} << 62) | (fraction << 11),
-                                            static_cast<std::uint16_t>(sign | MaximumBiasedExponent)};
-        return;
-    }
-    if (biased == 0) {
-        if (fraction == 0) {
-            bits = Zero(negative);
-            return;
-        }
-        const int shift = LeadingZeros(fraction);
-        // fraction * 2^-1074 = (fraction << shift) * 2^(-1074 - shift), top bit at 63.
-        bits = ExtendedBits{fraction << shift,
-                            static_cast<std::uint16_t>(sign | (-1074 + 63 - shift + ExponentBias))};
-        return;
-    }
-    bits = ExtendedBits{TopBit | (fraction << 11), static_cast<std::uint16_t>(sign | (biased - 1023 + ExponentBias))};
-}
-
-SoftExtended::SoftExtended(std::int64_t value)
-{
-    if (value == 0)
-        return;
-    const bool negative = value < 0;
-    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    const int shift = LeadingZeros(magnitude);
-    bits = ExtendedBits{magnitude << shift,
-                        static_cast<std::uint16_t>((negative ? 0x8000 : 0) | (63 - shift + ExponentBias))};
-}
-
-SoftExtended::operator double() const
-{
-    const Unpacked u = Unpack(bits);
-    const std::uint64_t sign = u.Negative ? TopBit : 0;
-    std::uint64_t raw = 0;
-    switch (u.Class) {
-    case Kind::Zero:
-        raw = sign;
-        break;
-    case Kind::Infinity:
-        raw = sign | (std::uint64_t{0x7FF} << 52);
-        break;
-    case Kind::NotANumber:
-        raw = sign | (std::uint64_t{0x7FF} << 52) | (std::uint64_t{1} << 51) | ((bits.Significand << 1) >> 12);
-        break;
-    case Kind::Finite: {
-        // Keep 53 bits, fewer below the normal range of a double.
-        int exponent = u.Exponent;
-        std::uint64_t high = u.Significand, low = 0;
-        int shift = 11;
-        if (exponent < -1022) {
-            shift += -1022 - exponent;
-            exponent = -1022;
-        }
-        ShiftRightSticky(high, low, shift > 200 ? 200 : shift);
-        // high holds the kept bits and low the rest (sticky in bit 0).
-        if (low > TopBit || (low == TopBit && (high & 1)))
-            ++high;
-        if (exponent > 1023) {
-            raw = sign | (std::uint64_t{0x7FF} << 52);
-        } else {
-            // A carry out of 53 bits lands in the exponent field, up to infinity.
-            raw = sign | ((static_cast<std::uint64_t>(exponent + 1022) << 52) + high);
-        }
-        break;
-    }
-    }
-    double result;
-    std::memcpy(&result, &raw, sizeof result);
-    return result;
-}
-
-SoftExtended operator+(SoftExtended a, SoftExtended b) { return SoftExtended::FromBits(Add(a.bits, b.bits, false)); }
-
-SoftExtended operator-(SoftExtended a, SoftExtended b) { return SoftExtended::FromBits(Add(a.bits, b.bits, true)); }
-
-SoftExtended operator*(SoftExtended aValue, SoftExtended bValue)
-{
-    const Unpacked a = Unpack(aValue.bits);
-    const Unpacked b = Unpack(bValue.bits);
+    const Unpacked a = Unpack(aBits);
+    const Unpacked b = Unpack(bBits);
     const bool negative = a.Negative != b.Negative;
-    if (a.Class == Kind::NotANumber || b.Class == Kind::NotANumber)
-        return SoftExtended::FromBits(NotANumber());
+    if (IsNotANumber(a) || IsNotANumber(b))
+        return PropagateNotANumber(aBits, a, bBits, b);
     if (a.Class == Kind::Infinity || b.Class == Kind::Infinity) {
         if (a.Class == Kind::Zero || b.Class == Kind::Zero)
-            return SoftExtended::FromBits(NotANumber());
-        return SoftExtended::FromBits(Infinity(negative));
+            return DefaultNotANumber();
+        return Infinity(negative);
     }
     if (a.Class == Kind::Zero || b.Class == Kind::Zero)
-        return SoftExtended::FromBits(Zero(negative));
+        return Zero(negative);
     std::uint64_t high, low;
     Multiply(a.Significand, b.Significand, high, low);
     int exponent = a.Exponent + b.Exponent;
@@ -279,26 +222,28 @@ SoftExtended operator*(SoftExtended aValue, SoftExtended bValue)
         high = (high << 1) | (low >> 63);
         low <<= 1;
     }
-    return SoftExtended::FromBits(RoundToExtended(negative, exponent, high, low));
+    return RoundToExtended(negative, exponent, high, low);
 }
 
-SoftExtended operator/(SoftExtended aValue, SoftExtended bValue)
+ExtendedBits extended_detail::DivideGeneral(ExtendedBits aBits, ExtendedBits bBits)
 {
-    const Unpacked a = Unpack(aValue.bits);
-    const Unpacked b = Unpack(bValue.bits);
+    const Unpacked a = Unpack(aBits);
+    const Unpacked b = Unpack(bBits);
     const bool negative = a.Negative != b.Negative;
-    if (a.Class == Kind::NotANumber || b.Class == Kind::NotANumber)
-        return SoftExtended::FromBits(NotANumber());
+    if (IsNotANumber(a) || IsNotANumber(b))
+        return PropagateNotANumber(aBits, a, bBits, b);
     if (a.Class == Kind::Infinity)
-        return SoftExtended::FromBits(b.Class == Kind::Infinity ? NotANumber() : Infinity(negative));
+        return b.Class == Kind::Infinity ? DefaultNotANumber() : Infinity(negative);
     if (b.Class == Kind::Infinity)
-        return SoftExtended::FromBits(Zero(negative));
+        return Zero(negative);
     if (b.Class == Kind::Zero)
-        return SoftExtended::FromBits(a.Class == Kind::Zero ? NotANumber() : Infinity(negative));
+        return a.Class == Kind::Zero ? DefaultNotANumber() : Infinity(negative);
     if (a.Class == Kind::Zero)
-        return SoftExtended::FromBits(Zero(negative));
+        return Zero(negative);
 
     // Long division, one quotient bit at a time: 64 bits, then a round bit and a sticky bit.
+    // Kept bit by bit (rather than with Divide) as the plain statement the fast path is
+    // tested against.
     int exponent = a.Exponent - b.Exponent;
     std::uint64_t remainder = a.Significand;
     bool remainderHigh = false;  // bit 64 of the remainder
@@ -324,14 +269,69 @@ SoftExtended operator/(SoftExtended aValue, SoftExtended bValue)
     }
     if (remainder != 0)
         low |= 1;
-    return SoftExtended::FromBits(RoundToExtended(negative, exponent, quotient, low));
+    return RoundToExtended(negative, exponent, quotient, low);
 }
 
-bool operator==(SoftExtended aValue, SoftExtended bValue)
+ExtendedBits extended_detail::FromDoubleGeneral(std::uint64_t raw)
 {
-    const Unpacked a = Unpack(aValue.bits);
-    const Unpacked b = Unpack(bValue.bits);
-    if (a.Class == Kind::NotANumber || b.Class == Kind::NotANumber)
+    const bool negative = (raw >> 63) != 0;
+    const int biased = static_cast<int>((raw >> 52) & 0x7FF);
+    const std::uint64_t fraction = raw & ((std::uint64_t{1} << 52) - 1);
+    const std::uint16_t sign = negative ? SignMask : 0;
+    if (biased == 0x7FF) {  // a NaN is loaded quieted, as the x87 loads it
+        return fraction == 0 ? Infinity(negative)
+                             : ExtendedBits{TopBit | QuietBit | (fraction << 11),
+                                            static_cast<std::uint16_t>(sign | MaximumBiasedExponent)};
+    }
+    if (biased == 0) {
+        if (fraction == 0)
+            return Zero(negative);
+        const int shift = LeadingZeros(fraction);
+        // fraction * 2^-1074 = (fraction << shift) * 2^(-1074 - shift), top bit at 63.
+        return ExtendedBits{fraction << shift, static_cast<std::uint16_t>(sign | (-1074 + 63 - shift + ExponentBias))};
+    }
+    return ExtendedBits{TopBit | (fraction << 11), static_cast<std::uint16_t>(sign | (biased - 1023 + ExponentBias))};
+}
+
+std::uint64_t extended_detail::ToDoubleGeneral(ExtendedBits bits)
+{
+    const Unpacked u = Unpack(bits);
+    const std::uint64_t sign = u.Negative ? TopBit : 0;
+    switch (u.Class) {
+    case Kind::Zero:
+        return sign;
+    case Kind::Infinity:
+        return sign | (std::uint64_t{0x7FF} << 52);
+    case Kind::Invalid:
+        return 0xFFF8000000000000u;  // the double's "indefinite"
+    case Kind::NotANumber:
+        return sign | (std::uint64_t{0x7FF} << 52) | (std::uint64_t{1} << 51) | ((bits.Significand << 1) >> 12);
+    case Kind::Finite:
+        break;
+    }
+    // Keep 53 bits, fewer below the normal range of a double.
+    int exponent = u.Exponent;
+    std::uint64_t high = u.Significand, low = 0;
+    int shift = 11;
+    if (exponent < -1022) {
+        shift += -1022 - exponent;
+        exponent = -1022;
+    }
+    ShiftRightSticky(high, low, shift > 200 ? 200 : shift);
+    // high holds the kept bits and low the rest (sticky in bit 0).
+    if (low > TopBit || (low == TopBit && (high & 1)))
+        ++high;
+    if (exponent > 1023)
+        return sign | (std::uint64_t{0x7FF} << 52);
+    // A carry out of 53 bits lands in the exponent field, up to infinity.
+    return sign | ((static_cast<std::uint64_t>(exponent + 1022) << 52) + high);
+}
+
+bool extended_detail::EqualGeneral(ExtendedBits aBits, ExtendedBits bBits)
+{
+    const Unpacked a = Unpack(aBits);
+    const Unpacked b = Unpack(bBits);
+    if (IsNotANumber(a) || IsNotANumber(b))
         return false;
     if (a.Class == Kind::Zero && b.Class == Kind::Zero)
         return true;
@@ -339,11 +339,11 @@ bool operator==(SoftExtended aValue, SoftExtended bValue)
            a.Significand == b.Significand;
 }
 
-bool operator<(SoftExtended aValue, SoftExtended bValue)
+bool extended_detail::LessGeneral(ExtendedBits aBits, ExtendedBits bBits)
 {
-    const Unpacked a = Unpack(aValue.bits);
-    const Unpacked b = Unpack(bValue.bits);
-    if (a.Class == Kind::NotANumber || b.Class == Kind::NotANumber)
+    const Unpacked a = Unpack(aBits);
+    const Unpacked b = Unpack(bBits);
+    if (IsNotANumber(a) || IsNotANumber(b))
         return false;
     if (a.Class == Kind::Zero && b.Class == Kind::Zero)
         return false;

@@ -3,22 +3,19 @@
 
 // The program's extended precision: a 64-bit significand with an explicit leading bit, a
 // 15-bit exponent and round to nearest, ties to even, for + - * /, conversions and
-// comparisons. Results are bit for bit those of x87 80-bit arithmetic at 64-bit precision,
-// on every platform: SoftExtended computes them with integers; where the compiler's long
-// double is that very x87 type, NativeExtended uses it (a test proves the two equal).
+// comparisons. The results are bit for bit those of x87 80-bit arithmetic at 64-bit
+// precision (NaNs and the encodings the x87 refuses included), computed with integers
+// only: no floating-point instruction, so neither the processor nor the rounding mode,
+// precision control or flush-to-zero flags a host leaves behind decide a bit, and every
+// platform runs the same code.
 //
-// Constants are given as exact bit patterns, never as decimal literals, so no compiler
-// decides a digit.
+// The common case (normal operands and results) is inline; everything else goes to the
+// general routines of Extended.cpp, which the fast paths are tested against.
 
 #include <cstdint>
 #include <cstring>
 
-#if (defined(__x86_64__) || defined(_M_X64)) && !defined(_WIN32) && defined(__LDBL_MANT_DIG__) && \
-    __LDBL_MANT_DIG__ == 64 && !defined(PELK_SOFT_EXTENDED)
-#define PELK_NATIVE_EXTENDED 1
-#else
-#define PELK_NATIVE_EXTENDED 0
-#endif
+#include "core/arithmetic/ExtendedInternals.h"
 
 // The x87 memory layout of an extended value.
 struct ExtendedBits {
@@ -33,184 +30,326 @@ inline bool operator==(ExtendedBits a, ExtendedBits b)
 
 namespace extended_detail {
 
-// Exact 64 x 64 -> 128-bit product, built from 32-bit halves (every compiler has it).
-inline void MultiplyPortable(std::uint64_t a, std::uint64_t b, std::uint64_t& high, std::uint64_t& low)
-{
-    const std::uint64_t aLow = a & 0xFFFFFFFFu, aHigh = a >> 32;
-    const std::uint64_t bLow = b & 0xFFFFFFFFu, bHigh = b >> 32;
-    const std::uint64_t lowLow = aLow * bLow;
-    const std::uint64_t highLow = aHigh * bLow;
-    const std::uint64_t lowHigh = aLow * bHigh;
-    const std::uint64_t highHigh = aHigh * bHigh;
-    const std::uint64_t middle = (lowLow >> 32) + (highLow & 0xFFFFFFFFu) + (lowHigh & 0xFFFFFFFFu);
-    low = (middle << 32) | (lowLow & 0xFFFFFFFFu);
-    high = highHigh + (highLow >> 32) + (lowHigh >> 32) + (middle >> 32);
-}
+// The general routines: every operand, every result.
+ExtendedBits AddGeneral(ExtendedBits a, ExtendedBits b, bool negateB);
+ExtendedBits MultiplyGeneral(ExtendedBits a, ExtendedBits b);
+ExtendedBits DivideGeneral(ExtendedBits a, ExtendedBits b);
+ExtendedBits FromDoubleGeneral(std::uint64_t raw);
+std::uint64_t ToDoubleGeneral(ExtendedBits value);
+bool EqualGeneral(ExtendedBits a, ExtendedBits b);
+bool LessGeneral(ExtendedBits a, ExtendedBits b);
 
-}  // namespace extended_detail
-
-#if defined(_MSC_VER) && defined(_M_X64) && !defined(__clang__)
-#include <intrin.h>
-#endif
-
-namespace extended_detail {
-
-// Exact 64 x 64 -> 128-bit product with the compiler's fastest means.
-inline void Multiply(std::uint64_t a, std::uint64_t b, std::uint64_t& high, std::uint64_t& low)
-{
-#if defined(__SIZEOF_INT128__)
-    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
-    high = static_cast<std::uint64_t>(product >> 64);
-    low = static_cast<std::uint64_t>(product);
-#elif defined(_MSC_VER) && defined(_M_X64) && !defined(__clang__)
-    low = _umul128(a, b, &high);
-#else
-    MultiplyPortable(a, b, high, low);
-#endif
-}
-
-// Number of leading zero bits of a nonzero value.
-inline int LeadingZeros(std::uint64_t value)
-{
 #if defined(__GNUC__) || defined(__clang__)
-    return __builtin_clzll(value);
+#define PELK_ALWAYS_INLINE inline __attribute__((always_inline))
 #else
-    int count = 0;
-    while (!(value & (std::uint64_t{1} << 63))) {
-        value <<= 1;
-        ++count;
-    }
-    return count;
+#define PELK_ALWAYS_INLINE inline
 #endif
+
+// Both operands normal (biased exponent 1..0x7FFE with the leading bit set).
+PELK_ALWAYS_INLINE bool BothNormal(ExtendedBits a, ExtendedBits b)
+{
+    const unsigned aBiased = a.SignExponent & 0x7FFFu, bBiased = b.SignExponent & 0x7FFFu;
+    return ((a.Significand & b.Significand) >> 63) != 0 && aBiased - 1 < 0x7FFEu && bBiased - 1 < 0x7FFEu;
+}
+
+PELK_ALWAYS_INLINE bool IsNormal(ExtendedBits value)
+{
+    return (value.Significand >> 63) != 0 && (value.SignExponent & 0x7FFFu) - 1 < 0x7FFEu;
+}
+
+PELK_ALWAYS_INLINE bool IsZero(ExtendedBits value)
+{
+    return (value.SignExponent & 0x7FFF) == 0 && value.Significand == 0;
+}
+
+// Rounds high + low / 2^64 (high normalised) to nearest, ties to even, and packs it with
+// the biased exponent; false when the result is not a normal value.
+PELK_ALWAYS_INLINE bool RoundAndPack(std::uint16_t sign, int biased, std::uint64_t high, std::uint64_t low, ExtendedBits& result)
+{
+    high += (low >> 63) & (static_cast<std::uint64_t>((low << 1) != 0) | (high & 1));
+    if (high == 0) {  // carried out of 64 bits
+        high = TopBit;
+        ++biased;
+    }
+    if (static_cast<unsigned>(biased - 1) >= 0x7FFEu)
+        return false;
+    result = ExtendedBits{high, static_cast<std::uint16_t>(sign | biased)};
+    return true;
+}
+
+// The fast paths: normal operands whose result is normal, and zeros beside normal
+// operands; false leaves it to the general routine.
+PELK_ALWAYS_INLINE bool AddFast(ExtendedBits a, ExtendedBits b, ExtendedBits& result)
+{
+    if (!BothNormal(a, b)) {
+        // With a zero the other operand is the sum, exactly; of two zeros -0 only when both are.
+        if (IsZero(b) && (IsNormal(a) || IsZero(a))) {
+            result = a;
+            if (a.Significand == 0)
+                result.SignExponent &= b.SignExponent;
+            return true;
+        }
+        if (IsZero(a) && IsNormal(b)) {
+            result = b;
+            return true;
+        }
+        return false;
+    }
+    int aBiased = a.SignExponent & 0x7FFF, bBiased = b.SignExponent & 0x7FFF;
+    if (bBiased > aBiased || (bBiased == aBiased && b.Significand > a.Significand)) {
+        const ExtendedBits swap = a;
+        a = b;
+        b = swap;
+        const int swapBiased = aBiased;
+        aBiased = bBiased;
+        bBiased = swapBiased;
+    }
+    const unsigned shift = static_cast<unsigned>(aBiased - bBiased);
+    if (shift > 63) {
+        // b below a quarter of a's last unit (and below half the unit under a power of two):
+        // the sum rounds to a, whichever the signs.
+        if (shift < 66)
+            return false;
+        result = a;
+        return true;
+    }
+    // b aligned to a: bHigh + bLow / 2^64, exact.
+    const std::uint64_t bHigh = b.Significand >> shift;
+    const std::uint64_t bLow = (b.Significand << 1) << (63 - shift);
+    const std::uint16_t sign = a.SignExponent & SignMask;
+    if (((a.SignExponent ^ b.SignExponent) & SignMask) == 0) {
+        std::uint64_t high = a.Significand + bHigh;
+        std::uint64_t low = bLow;
+        if (high < bHigh) {  // carry: one bit more, the bit shifted out kept sticky
+            low = (low >> 1) | (high << 63) | (low & 1);
+            high = (high >> 1) | TopBit;
+            ++aBiased;
+        }
+        return RoundAndPack(sign, aBiased, high, low, result);
+    }
+    std::uint64_t high = a.Significand - bHigh - (bLow != 0 ? 1 : 0);
+    std::uint64_t low = 0 - bLow;
+    if (high == 0)
+        return false;  // cancellation down to the low word, or to zero
+    const int normalise = LeadingZeros(high);
+    high = (high << normalise) | ((low >> 1) >> (63 - normalise));
+    low <<= normalise;
+    return RoundAndPack(sign, aBiased - normalise, high, low, result);
+}
+
+PELK_ALWAYS_INLINE bool MultiplyFast(ExtendedBits a, ExtendedBits b, ExtendedBits& result)
+{
+    if (!BothNormal(a, b)) {
+        if ((IsZero(a) && (IsNormal(b) || IsZero(b))) || (IsZero(b) && IsNormal(a))) {
+            result = ExtendedBits{0, static_cast<std::uint16_t>((a.SignExponent ^ b.SignExponent) & SignMask)};
+            return true;
+        }
+        return false;
+    }
+    if (a.Significand == TopBit || b.Significand == TopBit) {  // a power of two (0.5, 4): exact
+        const int biased = (a.SignExponent & 0x7FFF) + (b.SignExponent & 0x7FFF) - ExponentBias;
+        if (static_cast<unsigned>(biased - 1) >= 0x7FFEu)
+            return false;
+        result = ExtendedBits{a.Significand == TopBit ? b.Significand : a.Significand,
+                              static_cast<std::uint16_t>(((a.SignExponent ^ b.SignExponent) & SignMask) | biased)};
+        return true;
+    }
+    std::uint64_t high, low;
+    Multiply(a.Significand, b.Significand, high, low);
+    const unsigned normalise = static_cast<unsigned>(high >> 63) ^ 1u;  // 1 when bit 127 is clear
+    high = (high << normalise) | ((low >> 63) & normalise);
+    low <<= normalise;
+    const int biased = (a.SignExponent & 0x7FFF) + (b.SignExponent & 0x7FFF) - ExponentBias + 1 -
+                       static_cast<int>(normalise);
+    return RoundAndPack((a.SignExponent ^ b.SignExponent) & SignMask, biased, high, low, result);
+}
+
+// Comparisons of normal values and zeros; false leaves it to the general routine.
+PELK_ALWAYS_INLINE bool CompareFast(ExtendedBits a, ExtendedBits b, bool& less, bool& equal)
+{
+    if (!((IsNormal(a) || IsZero(a)) && (IsNormal(b) || IsZero(b))))
+        return false;
+    const bool aNegative = (a.SignExponent & SignMask) && a.Significand != 0;
+    const bool bNegative = (b.SignExponent & SignMask) && b.Significand != 0;
+    const unsigned aBiased = a.SignExponent & 0x7FFFu, bBiased = b.SignExponent & 0x7FFFu;
+    equal = aNegative == bNegative && aBiased == bBiased && a.Significand == b.Significand;
+    if (aNegative != bNegative) {
+        less = aNegative;
+        return true;
+    }
+    const bool magnitudeLess = aBiased < bBiased || (aBiased == bBiased && a.Significand < b.Significand);
+    less = aNegative ? !magnitudeLess && !equal : magnitudeLess;
+    return true;
+}
+
+PELK_ALWAYS_INLINE bool DivideFast(ExtendedBits a, ExtendedBits b, ExtendedBits& result)
+{
+    if (!BothNormal(a, b))
+        return false;
+    const std::uint64_t divisor = b.Significand;
+    int biased = (a.SignExponent & 0x7FFF) - (b.SignExponent & 0x7FFF) + ExponentBias;
+    const std::uint16_t sign = (a.SignExponent ^ b.SignExponent) & SignMask;
+    if (divisor == TopBit) {  // a power of two (the integrator's point counts): exact
+        if (static_cast<unsigned>(biased - 1) >= 0x7FFEu)
+            return false;
+        result = ExtendedBits{a.Significand, static_cast<std::uint16_t>(sign | biased)};
+        return true;
+    }
+    std::uint64_t high = a.Significand, low = 0;
+    if (a.Significand >= divisor) {  // a quotient in [1, 2): one bit less of the dividend shifted
+        high = a.Significand >> 1;
+        low = a.Significand << 63;
+    } else {
+        --biased;
+    }
+    std::uint64_t remainder;
+    const std::uint64_t quotient = Divide(high, low, divisor, remainder);
+    // The remainder against half the divisor, as the bits below the quotient: above, at or
+    // below one half, and whether anything is left.
+    const std::uint64_t rest = divisor - remainder;
+    const std::uint64_t below = remainder > rest ? TopBit | 1 : remainder == rest ? TopBit : remainder != 0 ? 1 : 0;
+    return RoundAndPack(sign, biased, quotient, below, result);
 }
 
 }  // namespace extended_detail
 
-// Extended arithmetic computed with integers only.
-class SoftExtended {
+class Extended {
 public:
-    SoftExtended() = default;
-    SoftExtended(double value);  // exact
-    SoftExtended(int value) : SoftExtended(static_cast<std::int64_t>(value)) {}
-    SoftExtended(std::int64_t value);  // exact
-
-    static SoftExtended FromBits(ExtendedBits bits)
+    Extended() = default;
+    PELK_ALWAYS_INLINE Extended(double value)  // exact
     {
-        SoftExtended result;
+        std::uint64_t raw;
+        std::memcpy(&raw, &value, sizeof raw);
+        const unsigned biased = static_cast<unsigned>(raw >> 52) & 0x7FFu;
+        if (biased - 1 < 0x7FEu) {  // a normal double
+            bits = ExtendedBits{extended_detail::TopBit | (raw << 11),
+                                static_cast<std::uint16_t>(((raw >> 48) & extended_detail::SignMask) |
+                                                           (biased + extended_detail::ExponentBias - 1023))};
+        } else if ((raw << 1) == 0) {  // zero
+            bits = ExtendedBits{0, static_cast<std::uint16_t>((raw >> 48) & extended_detail::SignMask)};
+        } else {
+            bits = extended_detail::FromDoubleGeneral(raw);
+        }
+    }
+    Extended(int value) : Extended(static_cast<std::int64_t>(value)) {}
+    Extended(std::int64_t value)  // exact
+    {
+        if (value == 0)
+            return;
+        const std::uint64_t magnitude =
+            value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+        const int shift = extended_detail::LeadingZeros(magnitude);
+        bits = ExtendedBits{magnitude << shift, static_cast<std::uint16_t>((value < 0 ? extended_detail::SignMask : 0) |
+                                                                           (63 - shift + extended_detail::ExponentBias))};
+    }
+
+    static Extended FromBits(ExtendedBits bits)
+    {
+        Extended result;
         result.bits = bits;
         return result;
     }
     ExtendedBits Bits() const { return bits; }
 
-    explicit operator double() const;  // rounded to nearest, ties to even
-
-    friend SoftExtended operator+(SoftExtended a, SoftExtended b);
-    friend SoftExtended operator-(SoftExtended a, SoftExtended b);
-    friend SoftExtended operator*(SoftExtended a, SoftExtended b);
-    friend SoftExtended operator/(SoftExtended a, SoftExtended b);
-    friend SoftExtended operator-(SoftExtended a)
+    PELK_ALWAYS_INLINE explicit operator double() const  // rounded to nearest, ties to even
     {
-        a.bits.SignExponent ^= 0x8000;
+        using namespace extended_detail;
+        const unsigned biased = bits.SignExponent & 0x7FFFu;
+        const std::uint64_t sign = static_cast<std::uint64_t>(bits.SignExponent & SignMask) << 48;
+        std::uint64_t raw;
+        if ((bits.Significand >> 63) && biased - (ExponentBias - 1022) < 0x7FEu) {  // a normal double
+            const std::uint64_t kept = bits.Significand >> 11;
+            const std::uint64_t roundUp = ((bits.Significand & 0x7FF) + (kept & 1) + 0x3FF) >> 11;
+            // The leading bit lands on the exponent field's lowest bit, hence biased - 1;
+            // a carry out of 53 bits moves into the exponent, up to infinity.
+            raw = sign | ((static_cast<std::uint64_t>(biased - (ExponentBias - 1022)) << 52) + kept + roundUp);
+        } else if (bits.Significand == 0 && biased == 0) {
+            raw = sign;
+        } else {
+            raw = ToDoubleGeneral(bits);
+        }
+        double result;
+        std::memcpy(&result, &raw, sizeof result);
+        return result;
+    }
+
+    friend PELK_ALWAYS_INLINE Extended operator+(Extended a, Extended b)
+    {
+        Extended result;
+        if (!extended_detail::AddFast(a.bits, b.bits, result.bits))
+            result.bits = extended_detail::AddGeneral(a.bits, b.bits, false);
+        return result;
+    }
+    friend PELK_ALWAYS_INLINE Extended operator-(Extended a, Extended b)
+    {
+        Extended result;
+        ExtendedBits negated = b.bits;
+        negated.SignExponent ^= extended_detail::SignMask;
+        if (!extended_detail::AddFast(a.bits, negated, result.bits))
+            result.bits = extended_detail::AddGeneral(a.bits, b.bits, true);
+        return result;
+    }
+    friend PELK_ALWAYS_INLINE Extended operator*(Extended a, Extended b)
+    {
+        Extended result;
+        if (!extended_detail::MultiplyFast(a.bits, b.bits, result.bits))
+            result.bits = extended_detail::MultiplyGeneral(a.bits, b.bits);
+        return result;
+    }
+    friend PELK_ALWAYS_INLINE Extended operator/(Extended a, Extended b)
+    {
+        Extended result;
+        if (!extended_detail::DivideFast(a.bits, b.bits, result.bits))
+            result.bits = extended_detail::DivideGeneral(a.bits, b.bits);
+        return result;
+    }
+    friend Extended operator-(Extended a)
+    {
+        a.bits.SignExponent ^= extended_detail::SignMask;
         return a;
     }
-    friend bool operator==(SoftExtended a, SoftExtended b);
-    friend bool operator<(SoftExtended a, SoftExtended b);
-    friend bool operator!=(SoftExtended a, SoftExtended b) { return !(a == b); }
-    friend bool operator>(SoftExtended a, SoftExtended b) { return b < a; }
-    friend bool operator<=(SoftExtended a, SoftExtended b) { return a < b || a == b; }
-    friend bool operator>=(SoftExtended a, SoftExtended b) { return b < a || a == b; }
+    friend bool operator==(Extended a, Extended b)
+    {
+        bool less, equal;
+        return extended_detail::CompareFast(a.bits, b.bits, less, equal) ? equal
+                                                                           : extended_detail::EqualGeneral(a.bits, b.bits);
+    }
+    friend bool operator<(Extended a, Extended b)
+    {
+        bool less, equal;
+        return extended_detail::CompareFast(a.bits, b.bits, less, equal) ? less
+                                                                           : extended_detail::LessGeneral(a.bits, b.bits);
+    }
+    friend bool operator!=(Extended a, Extended b) { return !(a == b); }
+    friend bool operator>(Extended a, Extended b) { return b < a; }
+    friend bool operator<=(Extended a, Extended b) { return a < b || a == b; }
+    friend bool operator>=(Extended a, Extended b) { return b < a || a == b; }
 
-    SoftExtended& operator+=(SoftExtended other) { return *this = *this + other; }
-    SoftExtended& operator-=(SoftExtended other) { return *this = *this - other; }
-    SoftExtended& operator*=(SoftExtended other) { return *this = *this * other; }
-    SoftExtended& operator/=(SoftExtended other) { return *this = *this / other; }
+    Extended& operator+=(Extended other) { return *this = *this + other; }
+    Extended& operator-=(Extended other) { return *this = *this - other; }
+    Extended& operator*=(Extended other) { return *this = *this * other; }
+    Extended& operator/=(Extended other) { return *this = *this / other; }
 
 private:
     ExtendedBits bits;
 };
 
-#if PELK_NATIVE_EXTENDED
-// The compiler's x87 long double behind the same interface.
-class NativeExtended {
-public:
-    NativeExtended() = default;
-    NativeExtended(double value) : value(value) {}
-    NativeExtended(int value) : value(value) {}
-    NativeExtended(std::int64_t value) : value(static_cast<long double>(value)) {}
-
-    static NativeExtended FromBits(ExtendedBits bits)
-    {
-        NativeExtended result;
-        std::memcpy(&result.value, &bits.Significand, 8);
-        std::memcpy(reinterpret_cast<char*>(&result.value) + 8, &bits.SignExponent, 2);
-        return result;
-    }
-    ExtendedBits Bits() const
-    {
-        ExtendedBits bits;
-        std::memcpy(&bits.Significand, &value, 8);
-        std::memcpy(&bits.SignExponent, reinterpret_cast<const char*>(&value) + 8, 2);
-        return bits;
-    }
-    static NativeExtended FromNative(long double value)
-    {
-        NativeExtended result;
-        result.value = value;
-        return result;
-    }
-    long double Native() const { return value; }
-
-    explicit operator double() const { return static_cast<double>(value); }
-
-    friend NativeExtended operator+(NativeExtended a, NativeExtended b) { return FromNative(a.value + b.value); }
-    friend NativeExtended operator-(NativeExtended a, NativeExtended b) { return FromNative(a.value - b.value); }
-    friend NativeExtended operator*(NativeExtended a, NativeExtended b) { return FromNative(a.value * b.value); }
-    friend NativeExtended operator/(NativeExtended a, NativeExtended b) { return FromNative(a.value / b.value); }
-    friend NativeExtended operator-(NativeExtended a) { return FromNative(-a.value); }
-    friend bool operator==(NativeExtended a, NativeExtended b) { return a.value == b.value; }
-    friend bool operator!=(NativeExtended a, NativeExtended b) { return a.value != b.value; }
-    friend bool operator<(NativeExtended a, NativeExtended b) { return a.value < b.value; }
-    friend bool operator>(NativeExtended a, NativeExtended b) { return a.value > b.value; }
-    friend bool operator<=(NativeExtended a, NativeExtended b) { return a.value <= b.value; }
-    friend bool operator>=(NativeExtended a, NativeExtended b) { return a.value >= b.value; }
-
-    NativeExtended& operator+=(NativeExtended other) { return *this = *this + other; }
-    NativeExtended& operator-=(NativeExtended other) { return *this = *this - other; }
-    NativeExtended& operator*=(NativeExtended other) { return *this = *this * other; }
-    NativeExtended& operator/=(NativeExtended other) { return *this = *this / other; }
-
-private:
-    long double value = 0.0L;
-};
-
-using Extended = NativeExtended;
-#else
-using Extended = SoftExtended;
-#endif
-
-// Classification and sign, read from the bits (the same for both kinds).
+// Classification and sign, read from the bits. A NaN is any value the x87 would not take as
+// a number: the NaNs proper and the encodings it refuses (pseudo-NaN, pseudo-infinity and
+// the unnormals, whose leading bit is clear under a nonzero exponent).
 inline bool IsNan(ExtendedBits bits)
 {
-    return (bits.SignExponent & 0x7FFF) == 0x7FFF && (bits.Significand << 1) != 0;
+    const unsigned biased = bits.SignExponent & 0x7FFFu;
+    if (biased == 0x7FFF)
+        return (bits.Significand << 1) != 0 || !(bits.Significand >> 63);
+    return biased != 0 && !(bits.Significand >> 63);
 }
-inline bool IsFinite(ExtendedBits bits) { return (bits.SignExponent & 0x7FFF) != 0x7FFF; }
+inline bool IsFinite(ExtendedBits bits) { return (bits.SignExponent & 0x7FFF) != 0x7FFF && !IsNan(bits); }
 inline bool SignBit(ExtendedBits bits) { return (bits.SignExponent & 0x8000) != 0; }
 
-template <typename Number>
-bool IsNan(Number value)
-{
-    return IsNan(value.Bits());
-}
-template <typename Number>
-bool IsFinite(Number value)
-{
-    return IsFinite(value.Bits());
-}
-template <typename Number>
-bool SignBit(Number value)
-{
-    return SignBit(value.Bits());
-}
+inline bool IsNan(Extended value) { return IsNan(value.Bits()); }
+inline bool IsFinite(Extended value) { return IsFinite(value.Bits()); }
+inline bool SignBit(Extended value) { return SignBit(value.Bits()); }
 inline Extended Abs(Extended value)
 {
     ExtendedBits bits = value.Bits();
@@ -221,28 +360,14 @@ inline Extended Abs(Extended value)
 // e to the power x, correctly rounded to the nearest extended value (ties cannot occur
 // for a nonzero argument; exp(0) is exactly 1). Defined for every argument: results
 // below the normal range are rounded to the subnormal that is nearest, results beyond
-// the largest finite value are +infinity, exp(-infinity) is +0 and a NaN gives a NaN.
+// the largest finite value are +infinity, exp(-infinity) is +0, a NaN gives that NaN
+// quieted, and an encoding the x87 refuses gives the x87's default NaN.
 ExtendedBits ExpBits(ExtendedBits x);
-inline Extended Exp(Extended x) { return Extended::FromBits(ExpBits(x.Bits())); }
-
-namespace extended_detail {
-// ExpBits computed by its exact slow path alone (for tests).
-ExtendedBits ExpBitsSlowPath(ExtendedBits x);
-// 2^(j/256) * 2^127 rounded to an integer, j = 0..255, as two words (for tests).
-void ExpTableEntry(int j, std::uint64_t& high, std::uint64_t& low);
-}  // namespace extended_detail
-
-// The program's constants: the extended values nearest to the decimal numbers named.
-namespace extended_constants {
-inline Extended Make(std::uint64_t significand, std::uint16_t signExponent)
+inline Extended Exp(Extended x)
 {
-    return Extended::FromBits(ExtendedBits{significand, signExponent});
+    const ExtendedBits bits = x.Bits();
+    const unsigned biased = bits.SignExponent & 0x7FFFu;
+    if (biased < extended_detail::ExponentBias - 65 && (biased == 0 || (bits.Significand >> 63)))
+        return Extended(1);  // |x| < 2^-65 (zero included): exp(x) rounds to 1
+    return Extended::FromBits(ExpBits(bits));
 }
-inline Extended PointEightTwo() { return Make(0xD1EB851EB851EB85u, 0x3FFE); }      // 0.82
-inline Extended ConfidenceHalfWidth() { return Make(0x82EBF65DBFCEB789u, 0x4000); }  // 2.045652
-inline Extended NartSlope() { return Make(0xA2D0E5604189374Cu, 0x3FFD); }       // 0.318
-inline Extended NartIntercept() { return Make(0xF0CCCCCCCCCCCCCDu, 0x4003); }   // 30.1
-inline Extended NartStandardError() { return Make(0xFA3D70A3D70A3D71u, 0x4000); }  // 3.91
-inline Extended DensityFactor() { return Make(0xCC42299B2EF00287u, 0x3FFD); }  // 0.39894228
-inline Extended Tolerance() { return Make(0x8637BD05AF6C69B6u, 0x3FEB); }      // 1e-6
-}  // namespace extended_constants

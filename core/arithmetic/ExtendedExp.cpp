@@ -5,36 +5,31 @@
 // polynomial in 128-bit fixed point and multiplies by a table value of 2^(j/256). Its
 // total error is below 2^-89.3 (bounded term by term at each step below), against a result
 // in [0.998, 2); it gives an answer only when the whole error interval rounds to one
-// extended value. Otherwise a slow path recomputes exp with multi-word fixed point, ln 2
-// and the Taylor series formed at that precision, raising the precision until the
-// interval rounds to one value. exp of a nonzero rational is never a rounding midpoint
-// (it is transcendental), so that loop ends.
+// extended value. Otherwise a slow path recomputes exp with multi-word fixed point (ln 2
+// from constant words, the Taylor series formed at that precision), raising the precision
+// until the interval rounds to one value. exp of a nonzero rational is never a rounding
+// midpoint (it is transcendental), so that loop ends; its largest precision, 1,088 bits, is
+// far beyond the 150 or so bits that the hardest arguments of a 64-bit significand need.
+// Integers only, no allocation.
 
-#include <vector>
-
+#include "core/arithmetic/ExpTestHooks.h"
 #include "core/arithmetic/Extended.h"
+#include "core/arithmetic/MultiWord.h"
+
+using namespace extended_detail;
 
 namespace {
-
-using extended_detail::LeadingZeros;
-using extended_detail::Multiply;
-
-constexpr std::uint64_t TopBit = std::uint64_t{1} << 63;
-constexpr int ExponentBias = 16383;
 
 struct Word128 {
     std::uint64_t High;
     std::uint64_t Low;
 };
 
-const Word128 PowersOfTwo[256] = {
 #include "core/arithmetic/ExponentialTable.inc"
-};
 
-// ln2 / 256 * 2^192, rounded to nearest, least significant word first.
-constexpr std::uint64_t LnTwoOver256[3] = {0xAF40F343267298B6u, 0xABC9E3B39803F2F6u, 0x00B17217F7D1CF79u};
-constexpr double InverseLnTwoTimes256 = 0x1.71547652b82fep+8;  // near 256/ln2; any nearby value serves
-constexpr double InverseLnTwo = 0x1.71547652b82fep+0;
+// 256/ln2 * 2^55, near enough: k comes out as the nearest integer to x 256/ln2 but where
+// that lies within 2^-40 of a half, and either neighbour serves there.
+constexpr std::uint64_t InverseLnTwoScaled = 0xB8AA3B295C17F0BCu;
 
 // 2^64/k! rounded to nearest, k = 3..7.
 constexpr std::uint64_t InverseFactorial3 = 0x2AAAAAAAAAAAAAABu;
@@ -43,8 +38,9 @@ constexpr std::uint64_t InverseFactorial5 = 0x0222222222222222u;
 constexpr std::uint64_t InverseFactorial6 = 0x005B05B05B05B05Bu;
 constexpr std::uint64_t InverseFactorial7 = 0x000D00D00D00D00Du;
 
-// Bound of the fast path's error, in units of 2^-126 of Y (the analysis gives 2^36.7).
-constexpr std::uint64_t FastErrorBound = std::uint64_t{1} << 38;
+// Bound of the fast path's error, in units of 2^-126 of Y (the analysis gives 2^36.7), and
+// so, in the bits below a rounded significand (2 or 4 of them a unit), 2^40 at most.
+constexpr std::uint64_t FastErrorBound = std::uint64_t{1} << 40;
 
 ExtendedBits One() { return ExtendedBits{TopBit, ExponentBias}; }
 
@@ -62,84 +58,37 @@ void Subtract128(Word128& a, Word128 b)
     a.Low = low;
 }
 
-// Rounds y * 2^(exponent - 126), y in [2^125, 2^127), to the nearest extended value; false
-// when the result is outside the normal range (the slow path handles it).
-bool RoundFast(Word128 y, int exponent, ExtendedBits& result)
-{
-    std::uint64_t significand, rest;
-    if (y.High >> 62) {
-        significand = (y.High << 1) | (y.Low >> 63);
-        rest = y.Low << 1;
-    } else {
-        significand = (y.High << 2) | (y.Low >> 62);
-        rest = y.Low << 2;
-        --exponent;
-    }
-    if (rest > TopBit || (rest == TopBit && (significand & 1))) {
-        ++significand;
-        if (significand == 0) {
-            significand = TopBit;
-            ++exponent;
-        }
-    }
-    if (exponent < -16382 || exponent > 16383)
-        return false;
-    result = ExtendedBits{significand, static_cast<std::uint16_t>(exponent + ExponentBias)};
-    return true;
-}
-
 // x = -1^negative * significand * 2^(exponent - 63), exponent in [-65, 13].
-bool FastExp(bool negative, int exponent, std::uint64_t significand, ExtendedBits& result)
+PELK_ALWAYS_INLINE bool FastExp(bool negative, int exponent, std::uint64_t significand, ExtendedBits& result)
 {
-    // k = nearest integer to x * 256/ln2, from a double near x.
-    const std::uint64_t raw = (negative ? TopBit : 0) | (static_cast<std::uint64_t>(exponent + 1023) << 52) |
-                              ((significand >> 11) & ((std::uint64_t{1} << 52) - 1));
-    double approximateX;
-    std::memcpy(&approximateX, &raw, sizeof approximateX);
-    const double scaled = approximateX * InverseLnTwoTimes256;
-    const std::int64_t k = static_cast<std::int64_t>(scaled + (scaled >= 0 ? 0.5 : -0.5));
-    const std::uint64_t kMagnitude = static_cast<std::uint64_t>(k < 0 ? -k : k);
+    // |k| = nearest integer to |x| 256/ln2: the product |x| 256/ln2 * 2^(118 - exponent).
+    std::uint64_t estimateHigh, estimateLow;
+    Multiply(significand, InverseLnTwoScaled, estimateHigh, estimateLow);
+    const int halfShift = 117 - exponent - 64;  // 40..118: to units of one half
+    const std::uint64_t halves = halfShift < 64 ? estimateHigh >> halfShift : 0;
+    const std::uint64_t kMagnitude = (halves + 1) >> 1;
 
-    // D = (|x| - |k| ln2/256) * 2^192, exact but for the rounding of the constant.
-    std::uint64_t x[4] = {0, 0, 0, 0};
-    const int shift = exponent + 129;
-    x[shift / 64] = significand << (shift % 64);
-    if (shift % 64)
-        x[shift / 64 + 1] = significand >> (64 - shift % 64);
-    std::uint64_t product[4];
-    std::uint64_t carry = 0;
-    for (int i = 0; i < 3; ++i) {
+    // D = |x| - |k| ln2/256 at scale 2^136, modulo 2^128: |D| < 2^126.5, so its two low
+    // words and their sign are the whole of it. |x| is exact there; |k| ln2 * 2^128 errs by
+    // at most 2^22.5 units.
+    const int shift = exponent + 73;  // 8..86
+    Word128 d = shift < 64 ? Word128{significand >> (64 - shift), significand << shift}
+                           : Word128{significand << (shift - 64), 0};
+    {
         std::uint64_t high, low;
-        Multiply(kMagnitude, LnTwoOver256[i], high, low);
-        low += carry;
-        high += low < carry ? 1 : 0;
-        product[i] = low;
-        carry = high;
+        Multiply(kMagnitude, LnTwoScaled.Low, high, low);
+        Subtract128(d, {high + kMagnitude * LnTwoScaled.High, low});
     }
-    product[3] = carry;
-    std::uint64_t d[4];
-    std::uint64_t borrow = 0;
-    for (int i = 0; i < 4; ++i) {
-        const std::uint64_t difference = x[i] - product[i] - borrow;
-        borrow = (x[i] < product[i] || (x[i] == product[i] && borrow)) ? 1 : 0;
-        d[i] = difference;
-    }
-    const bool dNegative = (d[3] >> 63) != 0;
-    if (dNegative) {
-        std::uint64_t carryOne = 1;
-        for (int i = 0; i < 4; ++i) {
-            d[i] = ~d[i] + carryOne;
-            carryOne = (carryOne && d[i] == 0) ? 1 : 0;
-        }
-    }
-    if (d[3] != 0 || d[2] >= (std::uint64_t{1} << 56))
-        return false;  // |r| not as small as the reduction promises: leave it to the slow path
+    const bool dNegative = (d.High >> 63) != 0;
+    if (dNegative)
+        d = {~d.High + (d.Low == 0 ? 1 : 0), 0 - d.Low};
     const bool rNegative = negative != dNegative;
+    const std::int64_t k = negative ? -static_cast<std::int64_t>(kMagnitude) : static_cast<std::int64_t>(kMagnitude);
 
-    // |r| * 2^127 (error below 1 unit), |r| < 2^-9.52.
-    const Word128 r = {d[2] >> 1, (d[2] << 63) | (d[1] >> 1)};
+    // |r| * 2^127 (error below 2^22.5 / 2^9 + 1 units: 2^13.5 + 1), |r| < 2^-9.52.
+    const Word128 r = {d.High >> 9, (d.High << 55) | (d.Low >> 9)};
 
-    // r^2 * 2^127 (error below 2 units).
+    // r^2 * 2^127 (error below 2 + 2^-8.5 * 2^14.5 units).
     Word128 square;
     {
         std::uint64_t high, low;
@@ -147,13 +96,11 @@ bool FastExp(bool negative, int exponent, std::uint64_t significand, ExtendedBit
         square = {(high << 1) | (low >> 63), low << 1};
         Multiply(r.High, r.Low, high, low);
         Add128(square, {0, (high << 2) | (low >> 62)});
-        Multiply(r.Low, r.Low, high, low);
-        Add128(square, {0, high >> 63});
     }
 
     // w = 1/6 + r/24 + r^2/120 + r^3/720 + r^4/5040 in 64-bit fixed point (scale 2^64),
     // error below 1.51 units; every partial sum is positive.
-    const std::uint64_t u = (r.High << 9) | (r.Low >> 55);  // |r| * 2^72
+    const std::uint64_t u = d.High;  // |r| * 2^72
     auto timesR = [u](std::uint64_t value) {
         std::uint64_t high, low;
         Multiply(u, value, high, low);
@@ -191,165 +138,63 @@ bool FastExp(bool negative, int exponent, std::uint64_t significand, ExtendedBit
         Add128(p, cubic);
     }
 
-    // y = 2^(j/256) * p, the top 128 bits of the 256-bit product (scale 2^126).
+    // y = 2^(j/256) * p, the top 128 bits of the 256-bit product (scale 2^126; the product
+    // of the low words, below one unit, left out).
     const std::int64_t j = k & 255;
-    const int power = static_cast<int>((k - j) / 256);
+    int power = static_cast<int>((k - j) / 256);
     const Word128 t = PowersOfTwo[j];
-    std::uint64_t h0, l0, h1, l1, h2, l2, h3, l3;
-    Multiply(t.Low, p.Low, h0, l0);
+    std::uint64_t h1, l1, h2, l2, h3, l3;
     Multiply(t.High, p.Low, h1, l1);
     Multiply(t.Low, p.High, h2, l2);
     Multiply(t.High, p.High, h3, l3);
-    (void)l0;
-    std::uint64_t word1 = h0 + l1;
-    std::uint64_t carry2 = word1 < h0 ? 1 : 0;
-    word1 += l2;
-    carry2 += word1 < l2 ? 1 : 0;
+    const std::uint64_t word1 = l1 + l2;
     std::uint64_t word2 = h1 + h2;
-    std::uint64_t carry3 = word2 < h1 ? 1 : 0;
+    std::uint64_t carry3 = (word2 < h1 ? 1 : 0);
     word2 += l3;
     carry3 += word2 < l3 ? 1 : 0;
+    const std::uint64_t carry2 = word1 < l1 ? 1 : 0;
     word2 += carry2;
     carry3 += word2 < carry2 ? 1 : 0;
     const Word128 y = {h3 + carry3, word2};
 
-    Word128 lower = y, upper = y;
-    Subtract128(lower, {0, FastErrorBound});
-    Add128(upper, {0, FastErrorBound});
-    ExtendedBits fromLower, fromUpper;
-    if (!RoundFast(lower, power, fromLower) || !RoundFast(upper, power, fromUpper))
+    // One rounding test: the bits below the 64 kept ones must be clear of the half-way point
+    // by more than the error. Near a power of two both sides round to it, as the bound is
+    // far below half a unit on either side.
+    std::uint64_t significand64, rest;
+    if (y.High >> 62) {
+        significand64 = (y.High << 1) | (y.Low >> 63);
+        rest = y.Low << 1;
+    } else {
+        significand64 = (y.High << 2) | (y.Low >> 62);
+        rest = y.Low << 2;
+        --power;
+    }
+    if (rest - (TopBit - FastErrorBound) <= 2 * FastErrorBound)
         return false;
-    if (!(fromLower == fromUpper))
-        return false;
-    result = fromLower;
+    significand64 += rest >> 63;
+    if (significand64 == 0) {
+        significand64 = TopBit;
+        ++power;
+    }
+    if (power < MinimumExponent || power > ExponentBias)
+        return false;  // outside the normal range: the slow path rounds it
+    result = ExtendedBits{significand64, static_cast<std::uint16_t>(power + ExponentBias)};
     return true;
 }
 
 // Multi-word fixed point: value = words / 2^(64 * fractionWords), least significant first,
-// with one integer word on top.
-using Words = std::vector<std::uint64_t>;
+// with one integer word on top; at most MaximumFractionWords + 1 words, on the stack.
+constexpr std::size_t MaximumFractionWords = sizeof LnTwoWords / sizeof LnTwoWords[0];
+using Words = MultiWord<MaximumFractionWords + 1>;
 
-void AddTo(Words& a, const Words& b)
-{
-    std::uint64_t carry = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const std::uint64_t sum = a[i] + b[i];
-        const std::uint64_t withCarry = sum + carry;
-        carry = (sum < a[i] ? 1 : 0) + (withCarry < sum ? 1 : 0);
-        a[i] = withCarry;
-    }
-}
-
-void SubtractFrom(Words& a, const Words& b)
-{
-    std::uint64_t borrow = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const std::uint64_t difference = a[i] - b[i] - borrow;
-        borrow = (a[i] < b[i] || (a[i] == b[i] && borrow)) ? 1 : 0;
-        a[i] = difference;
-    }
-}
-
-int Compare(const Words& a, const Words& b)
-{
-    for (std::size_t i = a.size(); i-- > 0;) {
-        if (a[i] != b[i])
-            return a[i] < b[i] ? -1 : 1;
-    }
-    return 0;
-}
-
-bool IsZero(const Words& a)
-{
-    for (std::uint64_t word : a) {
-        if (word)
-            return false;
-    }
-    return true;
-}
-
-// a * b, truncated to the same fixed point.
-Words MultiplyFixed(const Words& a, const Words& b, std::size_t fractionWords)
-{
-    Words full(a.size() + b.size() + 1, 0);
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (!a[i])
-            continue;
-        std::uint64_t carry = 0;
-        for (std::size_t k = 0; k < b.size(); ++k) {
-            std::uint64_t high, low;
-            Multiply(a[i], b[k], high, low);
-            low += carry;
-            high += low < carry ? 1 : 0;
-            full[i + k] += low;
-            high += full[i + k] < low ? 1 : 0;
-            carry = high;
-        }
-        for (std::size_t k = i + b.size(); carry; ++k) {
-            full[k] += carry;
-            carry = full[k] < carry ? 1 : 0;
-        }
-    }
-    return Words(full.begin() + static_cast<std::ptrdiff_t>(fractionWords),
-                 full.begin() + static_cast<std::ptrdiff_t>(fractionWords + a.size()));
-}
-
-// a * factor (the integer word must not overflow).
-Words MultiplySmall(const Words& a, std::uint64_t factor)
-{
-    Words result(a.size());
-    std::uint64_t carry = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        std::uint64_t high, low;
-        Multiply(a[i], factor, high, low);
-        low += carry;
-        high += low < carry ? 1 : 0;
-        result[i] = low;
-        carry = high;
-    }
-    return result;
-}
-
-// a / divisor, truncated; divisor below 2^32.
-void DivideSmall(Words& a, std::uint32_t divisor)
-{
-    std::uint64_t remainder = 0;
-    for (std::size_t i = a.size(); i-- > 0;) {
-        const std::uint64_t upper = (remainder << 32) | (a[i] >> 32);
-        const std::uint64_t upperQuotient = upper / divisor;
-        remainder = upper % divisor;
-        const std::uint64_t lower = (remainder << 32) | (a[i] & 0xFFFFFFFFu);
-        const std::uint64_t lowerQuotient = lower / divisor;
-        remainder = lower % divisor;
-        a[i] = (upperQuotient << 32) | lowerQuotient;
-    }
-}
-
-void SetBit(Words& a, std::size_t bit) { a[bit / 64] |= std::uint64_t{1} << (bit % 64); }
-
-bool TestBit(const Words& a, std::size_t bit) { return (a[bit / 64] >> (bit % 64)) & 1; }
-
-int TopBitIndex(const Words& a)
-{
-    for (std::size_t i = a.size(); i-- > 0;) {
-        if (a[i])
-            return static_cast<int>(i * 64) + 63 - LeadingZeros(a[i]);
-    }
-    return -1;
-}
-
-// ln 2 = sum of 2^-i / i, each term truncated: error below 64 * fractionWords + 1 units.
+// ln 2 truncated to fractionWords words: below the exact value by less than 2 units (the
+// constant's own rounding and the cut).
 Words LnTwo(std::size_t fractionWords)
 {
-    Words sum(fractionWords + 1, 0);
-    const std::size_t fractionBits = 64 * fractionWords;
-    for (std::size_t i = 1; i <= fractionBits; ++i) {
-        Words term(fractionWords + 1, 0);
-        SetBit(term, fractionBits - i);
-        DivideSmall(term, static_cast<std::uint32_t>(i));
-        AddTo(sum, term);
-    }
-    return sum;
+    Words value(fractionWords + 1);
+    for (std::size_t i = 0; i < fractionWords; ++i)
+        value[fractionWords - 1 - i] = LnTwoWords[i];
+    return value;
 }
 
 // Rounds value * 2^(power - fractionBits) (value > 0) to the nearest extended value, with
@@ -388,27 +233,27 @@ ExtendedBits RoundWords(const Words& value, int fractionBits, int power)
 
 ExtendedBits SlowExp(bool negative, int exponent, std::uint64_t significand)
 {
-    // A double near |x|, for the first guess of k.
-    const std::uint64_t raw = (static_cast<std::uint64_t>(exponent + 1023) << 52) |
-                              ((significand >> 11) & ((std::uint64_t{1} << 52) - 1));
-    double magnitude;
-    std::memcpy(&magnitude, &raw, sizeof magnitude);
+    // |x| in [2^exponent, 2^(exponent+1)): k = |x| / ln2 to within one, from the top bits.
+    std::uint64_t estimateHigh, estimateLow;
+    Multiply(significand, InverseLnTwoScaled, estimateHigh, estimateLow);
+    const int shift = 126 - exponent - 64;  // units of 256/ln2 * |x| / 256
+    const std::uint64_t firstGuess = shift < 64 ? estimateHigh >> shift : 0;
 
     for (std::size_t fractionWords = 3;; fractionWords = 2 * fractionWords - 1) {
         const std::size_t size = fractionWords + 1;
         const int fractionBits = static_cast<int>(64 * fractionWords);
         // |x| in fixed point, exact: its lowest bit is worth at least 2^-128.
-        Words x(size, 0);
-        const int shift = fractionBits + exponent - 63;
-        x[static_cast<std::size_t>(shift / 64)] = significand << (shift % 64);
-        if (shift % 64)
-            x[static_cast<std::size_t>(shift / 64 + 1)] = significand >> (64 - shift % 64);
+        Words x(size);
+        const int place = fractionBits + exponent - 63;
+        x[static_cast<std::size_t>(place / 64)] = significand << (place % 64);
+        if (place % 64)
+            x[static_cast<std::size_t>(place / 64 + 1)] = significand >> (64 - place % 64);
 
         const Words lnTwo = LnTwo(fractionWords);
-        // exp(x) = 2^power * exp(r), 0 <= r < ln2 (with ln2 as computed).
-        std::int64_t k = static_cast<std::int64_t>(magnitude * InverseLnTwo) + (negative ? 1 : 0);
+        // exp(x) = 2^power * exp(r), 0 <= r < ln2 (with ln2 as truncated).
+        std::int64_t k = static_cast<std::int64_t>(firstGuess) + (negative ? 1 : 0);
         Words multiple = MultiplySmall(lnTwo, static_cast<std::uint64_t>(k));
-        Words r(size, 0);
+        Words r(size);
         if (!negative) {
             while (Compare(multiple, x) > 0) {
                 --k;
@@ -435,7 +280,7 @@ ExtendedBits SlowExp(bool negative, int exponent, std::uint64_t significand)
         const int power = static_cast<int>(negative ? -k : k);
 
         // Taylor series; each term's error stays below 7 units.
-        Words sum(size, 0);
+        Words sum(size);
         sum[fractionWords] = 1;
         Words term = sum;
         std::uint64_t terms = 0;
@@ -445,46 +290,53 @@ ExtendedBits SlowExp(bool negative, int exponent, std::uint64_t significand)
             AddTo(sum, term);
             ++terms;
         }
-        // r is off by at most k (64 fractionWords + 1) units (the error of ln2 times k),
-        // which exp(r) < 2 at most doubles; the series adds 7 units per term and its tail.
+        // r is off by at most 2k units (the error of ln2 times k), which exp(r) < 2 at
+        // most doubles; the series adds 7 units per term and its tail.
         const std::uint64_t kMagnitude = static_cast<std::uint64_t>(k < 0 ? -k : k);
-        const std::uint64_t bound = 2 * (kMagnitude + 1) * (64 * fractionWords + 2) + 8 * (terms + 2);
-        Words error(size, 0);
+        const std::uint64_t bound = 4 * (kMagnitude + 1) + 8 * (terms + 2);
+        Words error(size);
         error[0] = bound;
         Words lower = sum, upper = sum;
         SubtractFrom(lower, error);
         AddTo(upper, error);
         const ExtendedBits fromLower = RoundWords(lower, fractionBits, power);
         const ExtendedBits fromUpper = RoundWords(upper, fractionBits, power);
-        if (fromLower == fromUpper || fractionWords > 4096)
+        if (fromLower == fromUpper || 2 * fractionWords - 1 > MaximumFractionWords)
             return fromLower;
     }
+}
+
+// The arguments both paths take: finite, leading bit set, |x| in [2^-65, 2^14).
+bool InReducedRange(ExtendedBits x, int& exponent)
+{
+    const int biased = x.SignExponent & 0x7FFF;
+    exponent = biased - ExponentBias;
+    return biased != 0x7FFF && biased != 0 && (x.Significand & TopBit) && exponent >= -65 && exponent <= 13;
 }
 
 }  // namespace
 
 ExtendedBits ExpBits(ExtendedBits x)
 {
-    const bool negative = (x.SignExponent & 0x8000) != 0;
-    const int biased = x.SignExponent & 0x7FFF;
-    if (biased == 0x7FFF) {
-        if ((x.Significand << 1) != 0)
-            return ExtendedBits{x.Significand | (std::uint64_t{1} << 62), x.SignExponent};  // NaN stays NaN
-        return negative ? ExtendedBits{0, 0} : x;  // exp(-inf) = +0, exp(+inf) = +inf
+    const bool negative = (x.SignExponent & SignMask) != 0;
+    int exponent;
+    if (InReducedRange(x, exponent)) {
+        ExtendedBits result;
+        if (FastExp(negative, exponent, x.Significand, result))
+            return result;
+        return SlowExp(negative, exponent, x.Significand);
     }
-    if (x.Significand == 0 || biased == 0)
-        return One();  // zero, or a subnormal: far below 2^-65
-    if (!(x.Significand & TopBit))
-        return ExtendedBits{0xC000000000000000u, 0xFFFF};  // an unnormal is no number
-    const int exponent = biased - ExponentBias;  // |x| in [2^exponent, 2^(exponent+1))
+    const int biased = x.SignExponent & 0x7FFF;
+    if (IsNan(x)) {
+        if (!(x.Significand & TopBit))
+            return ExtendedBits{0xC000000000000000u, 0xFFFF};  // a refused encoding: the default NaN
+        return ExtendedBits{x.Significand | QuietBit, x.SignExponent};
+    }
+    if (biased == 0x7FFF)
+        return negative ? ExtendedBits{0, 0} : x;  // exp(-inf) = +0, exp(+inf) = +inf
     if (exponent < -65)
-        return One();  // |x| < 2^-65: exp(x) rounds to 1
-    if (exponent > 13)
-        return negative ? ExtendedBits{0, 0} : ExtendedBits{TopBit, 0x7FFF};  // |x| >= 16384
-    ExtendedBits result;
-    if (FastExp(negative, exponent, x.Significand, result))
-        return result;
-    return SlowExp(negative, exponent, x.Significand);
+        return One();  // zero, a subnormal, or |x| < 2^-65: exp(x) rounds to 1
+    return negative ? ExtendedBits{0, 0} : ExtendedBits{TopBit, 0x7FFF};  // |x| >= 16384
 }
 
 void extended_detail::ExpTableEntry(int j, std::uint64_t& high, std::uint64_t& low)
@@ -495,9 +347,14 @@ void extended_detail::ExpTableEntry(int j, std::uint64_t& high, std::uint64_t& l
 
 ExtendedBits extended_detail::ExpBitsSlowPath(ExtendedBits x)
 {
-    const int biased = x.SignExponent & 0x7FFF;
-    const int exponent = biased - ExponentBias;
-    if (biased == 0x7FFF || biased == 0 || !(x.Significand & TopBit) || exponent < -65 || exponent > 13)
+    int exponent;
+    if (!InReducedRange(x, exponent))
         return ExpBits(x);
-    return SlowExp((x.SignExponent & 0x8000) != 0, exponent, x.Significand);
+    return SlowExp((x.SignExponent & SignMask) != 0, exponent, x.Significand);
+}
+
+bool extended_detail::ExpBitsFastPath(ExtendedBits x, ExtendedBits& result)
+{
+    int exponent;
+    return InReducedRange(x, exponent) && FastExp((x.SignExponent & SignMask) != 0, exponent, x.Significand, result);
 }

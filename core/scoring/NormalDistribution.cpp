@@ -22,13 +22,7 @@ double NormalIntegrator::TrapezoidStage(int n, double lower, double upper)
     for (int i = 0; i < points; ++i) {
         // The next point is formed before the density call so that the two overlap.
         const double point = x;
-        double stepAsDouble = step;
-#if PELK_NATIVE_EXTENDED
-        // Keeps step a double in memory: otherwise the compiler holds it as an 80-bit
-        // value that must be spilled and reloaded around every density call.
-        asm("" : "+m"(stepAsDouble));
-#endif
-        x = static_cast<double>(Extended(x) + stepAsDouble);
+        x = static_cast<double>(Extended(x) + step);
         sum = static_cast<double>(Extended(NormalDensity(point)) + sum);
     }
     StageEstimate =
@@ -40,14 +34,14 @@ double NormalIntegrator::TrapezoidStage(int n, double lower, double upper)
 double NormalIntegrator::SimpsonIntegral(double lower, double upper)
 {
     double s = 1.0;
-    double os = -0x1.93e5939a08ceap+99;  // the double nearest to -10^30
-    double st = -0x1.93e5939a08ceap+99;
+    double os = method_constants::SimpsonStart;  // the double nearest to -10^30
+    double st = method_constants::SimpsonStart;
     int j = 1;
     stagesRun = 0;
     while (true) {
         if (j > MaximumStages)
             break;
-        if (Abs(Extended(s) - os) < extended_constants::Tolerance() * Abs(Extended(os)))
+        if (Abs(Extended(s) - os) < method_constants::Tolerance() * Abs(Extended(os)))
             break;
         os = s;
         const double ost = st;

@@ -5,12 +5,13 @@
 // successive refinements of the extended trapezoidal rule.
 
 #include "core/arithmetic/Extended.h"
+#include "core/scoring/MethodConstants.h"
 
 // exp(-x*x/2) * 0.39894228, rounded to a double. The factor is deliberately 0.39894228.
 // Inline: the integrator calls it up to 524,289 times in one integration.
 inline double NormalDensity(double x)
 {
-    return static_cast<double>(Exp((Extended(-0x1p-1) * x) * x) * extended_constants::DensityFactor());
+    return static_cast<double>(Exp((Extended(-0x1p-1) * x) * x) * method_constants::DensityFactor());
 }
 
 class NormalIntegrator {

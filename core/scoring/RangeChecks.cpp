@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "core/scoring/RangeChecks.h"
 
+#include "core/arithmetic/Extended.h"
+
 namespace {
 
 std::optional<InputRefusal> CheckScoreRange(int row, double value, RefusalKind kind)
 {
-    if (value >= 0.0 && value <= 50.0)
+    // Compared in the program's own arithmetic: a processor flag that reads subnormals as
+    // zero must not let a negative score below the double range pass.
+    if (Extended(value) >= Extended(0) && Extended(value) <= Extended(50))
         return std::nullopt;
     InputRefusal refusal;
     refusal.Row = row;

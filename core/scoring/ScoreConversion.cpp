@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/scoring/ScoreConversion.h"
 
+#include "core/scoring/MethodConstants.h"
 #include "core/scoring/NormalDistribution.h"
 
 double ScaledScoreFor(double rawScore)
@@ -21,7 +22,7 @@ ScoreResults ConvertScores(double rawScore, double nartErrorScore, bool nartOpti
 {
     ScoreResults results;
     results.ScaledScore = ScaledScoreFor(rawScore);
-    using namespace extended_constants;
+    using namespace method_constants;
     results.TrueScore = static_cast<double>((Extended(results.ScaledScore) - 10) * PointEightTwo() + 10);
     results.UpperLimit = static_cast<double>(ConfidenceHalfWidth() + results.TrueScore);
     results.LowerLimit = static_cast<double>(Extended(results.TrueScore) - ConfidenceHalfWidth());

@@ -21,6 +21,36 @@ const std::string DescriptionText =
     "performance on the PELK from NART scores and analyses the discrepancy between the estimated "
     "premorbid score and the PELK score obtained on testing.";
 
+const std::string OptionsCaption = "Options...";
+const std::array<std::string, 2> OptionCaptions = {
+    "Calculate PELK scaled scores and confidence limits",
+    "As above,  PLUS compare NART estimated premorbid scores with obtained scores",
+};
+const std::string ComputeCaption = "Compute";
+const std::string ClearDataCaption = "Clear Data ";
+const std::string ExitCaption = "Exit";
+const std::string DescriptionAccessibleName = "Description";
+
+const std::string ResultsInitialCaption = "Output";
+const std::string ResultsCaptionPrefix = "Results viewer: ";
+const std::string SaveOutputCaption = "Save Output";
+const std::string ClearResultsCaption = "Clear Results";
+const std::string ReturnCaption = "Return to Worksheet";
+const std::string PrinterMenuCaption = "Printer options...";
+const std::string PrintAllCaption = "Print All";
+const std::string PrintSelectionCaption = "Print Selection";
+const std::string ResultsAccessibleName = "Results";
+
+const std::string SaveDialogCaption = "Save As";
+const std::string SaveDialogFilter = "*.txt";
+const std::string ProposedSaveName = "results.txt";
+
+const std::string PrintJobName = "PELK results";
+
+const std::string WarningTitle = "Warning";
+const std::string ErrorTitle = "Error";
+const std::string ConfirmTitle = "Confirm";
+
 const std::string ExitQuestion = "Exit from program?";
 const std::string NoSelectionWarning = "You have not selected any text.";
 const std::string TooManyStepsWarning = "Too many steps";

@@ -17,6 +17,37 @@ extern const std::string CommentsCaption;  // "User's Notes:"
 // The worksheet's description paragraph (Windows-1252; 585 characters).
 extern const std::string DescriptionText;
 
+// The worksheet's other captions.
+extern const std::string OptionsCaption;                 // the options group: "Options..."
+extern const std::array<std::string, 2> OptionCaptions;  // RadioButton1, RadioButton2
+extern const std::string ComputeCaption;
+extern const std::string ClearDataCaption;               // "Clear Data ", with its trailing blank
+extern const std::string ExitCaption;                    // both windows' Exit buttons
+extern const std::string DescriptionAccessibleName;      // the description has no caption of its own
+
+// The results window's captions.
+extern const std::string ResultsInitialCaption;          // "Output", until the first report
+extern const std::string ResultsCaptionPrefix;           // "Results viewer: ", before ProgramTitle
+extern const std::string SaveOutputCaption;
+extern const std::string ClearResultsCaption;
+extern const std::string ReturnCaption;                  // "Return to Worksheet"
+extern const std::string PrinterMenuCaption;             // "Printer options..."
+extern const std::string PrintAllCaption;
+extern const std::string PrintSelectionCaption;
+extern const std::string ResultsAccessibleName;          // the results text has no caption of its own
+
+// The save dialog of Save Output.
+extern const std::string SaveDialogCaption;              // "Save As"
+extern const std::string SaveDialogFilter;               // "*.txt"
+extern const std::string ProposedSaveName;               // "results.txt", until a name is chosen
+
+extern const std::string PrintJobName;                   // the print job's name in the printer's queue
+
+// The titles of the message boxes.
+extern const std::string WarningTitle;
+extern const std::string ErrorTitle;
+extern const std::string ConfirmTitle;
+
 extern const std::string ExitQuestion;          // "Exit from program?", asked by both windows
 extern const std::string NoSelectionWarning;    // "You have not selected any text."
 extern const std::string TooManyStepsWarning;   // the integration ran all its stages

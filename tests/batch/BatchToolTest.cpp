@@ -9,21 +9,18 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include <fcntl.h>
-#include <locale.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/scoring/ComputeWorksheet.h"
 #include "core/arithmetic/DecimalText.h"
 #include "core/scoring/FieldReader.h"
-#include "core/scoring/ReportText.h"
 #include "core/scoring/ScoreConversion.h"
 #include "tests/util/TempFolder.h"
+#include "tests/util/X87Extended.h"
 
 namespace {
 
@@ -76,6 +73,7 @@ struct FixtureCase {
     std::string Expected;  // the file holding the expected standard output; empty: not checked
     int ExitCode;
     std::string ErrorText;  // expected on stderr; empty: stderr must be empty
+    std::string OutText = "";  // the whole standard output, written out; empty: not checked
 };
 
 std::ostream& operator<<(std::ostream& out, const FixtureCase& c) { return out << c.Name; }
@@ -93,6 +91,9 @@ TEST_P(FixtureTest, GivesExpectedOutputAndStatus)
     EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Err;
     if (!c.Expected.empty()) {
         EXPECT_EQ(run.Out, ReadFile(Fixtures / c.Expected));
+    }
+    if (!c.OutText.empty()) {
+        EXPECT_EQ(run.Out, c.OutText);
     }
     if (c.ErrorText.empty()) {
         EXPECT_EQ(run.Err, "");
@@ -125,15 +126,28 @@ INSTANTIATE_TEST_SUITE_P(
                     "/no-such-folder/out.csv"},
         FixtureCase{"UnknownFormat", {"--format", "xml"}, "errors.csv", "", 2, "--format"},
         FixtureCase{"UnknownOption", {"--nart-only"}, "errors.csv", "", 2, "--nart-only"},
-        FixtureCase{"Version", {"--version"}, "", "", 0, ""}),
+        FixtureCase{"Version", {"--version"}, "", "", 0, "",
+                    "pelk-batch " PELK_VERSION "\n"
+                    "arithmetic: 64-bit significand, round to nearest even, correctly rounded exponential\n"}),
     [](const testing::TestParamInfo<FixtureCase>& info) { return info.param.Name; });
 
+// Without INPUT, with "-" as INPUT, and with the results going to a file named with --output.
 TEST(BatchTool, ReadsStandardInputAndNamesIt)
 {
-    const ToolRun run = RunTool({}, (Fixtures / "errors.csv").string());
-    EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_EQ(run.Out, ReadFile(Fixtures / "errors.expected.csv"));
-    EXPECT_NE(run.Err.find("<stdin>:3: INPUT ERROR"), std::string::npos) << run.Err;
+    TempFolder folder;
+    const fs::path output = folder.path / "scored.csv";
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, {"-"}, {"-", "--output", output.string()}}) {
+        SCOPED_TRACE(arguments.empty() ? "no INPUT" : arguments.size() == 1 ? "-" : "- --output");
+        const ToolRun run = RunTool(arguments, (Fixtures / "errors.csv").string());
+        EXPECT_EQ(run.ExitCode, 1);
+        const bool toFile = arguments.size() == 3;
+        EXPECT_EQ(toFile ? ReadFile(output) : run.Out, ReadFile(Fixtures / "errors.expected.csv"));
+        if (toFile) {
+            EXPECT_EQ(run.Out, "");
+        }
+        EXPECT_NE(run.Err.find("<stdin>:3: INPUT ERROR"), std::string::npos) << run.Err;
+    }
 }
 
 // Hostile bytes on standard input: the exit status and a text that stderr must hold whole.
@@ -254,55 +268,34 @@ TEST(BatchTool, OutputFileIsReplacedOnlyWhenComplete)
 }
 
 // The report is the results text that the worksheet would hold after computing the valid
-// rows in order, built here by the worksheet's core road.
+// rows in order (the desktop-against-batch test checks that agreement under three locales);
+// here its bytes are held against committed fixtures.
 TEST(BatchTool, ReportIsTheWorksheetResultsText)
 {
-    struct Cells {
-        std::string Raw;
-        std::string Nart;
-    };
-    const std::vector<Cells> rows = {
-        {"25", "20"}, {"4x", "20"}, {" 025", "35 "}, {"30.1", "0"}, {"12", "fifty"}, {"50", "50"}};
-
-    TempFolder folder;
-    const fs::path input = folder.path / "sample.csv";
-    std::string csv = "raw,nart\n";
-    for (const Cells& row : rows)
-        csv += row.Raw + "," + row.Nart + "\n";
-    WriteFile(input, csv);
-
     for (const bool nartOption : {true, false}) {
         SCOPED_TRACE(nartOption ? "NART option" : "--no-nart");
-        std::string resultsText;
-        for (const Cells& row : rows) {
-            const WorksheetOutcome outcome = ComputeWorksheet(MakeWorksheetEntry(row.Raw, row.Nart, nartOption));
-            if (const auto* computed = std::get_if<ComputedReport>(&outcome))
-                AppendReportLines(resultsText, computed->ReportLines);
-        }
-
-        std::vector<std::string> arguments = {"--format", "report", input.string()};
+        // Under the C locale: the numbers take the point whatever the test's environment.
+        std::vector<std::string> arguments = {"/usr/bin/env", "LC_ALL=C", PELK_BATCH_PATH, "--format", "report",
+                                              (Fixtures / "report.csv").string()};
         if (!nartOption)
-            arguments.insert(arguments.begin(), "--no-nart");
-        const ToolRun run = RunTool(arguments);
+            arguments.push_back("--no-nart");
+        const ToolRun run = RunTool(arguments, "/dev/null", "/usr/bin/env");
         EXPECT_EQ(run.ExitCode, 1);
-        EXPECT_EQ(run.Out, resultsText);
-        EXPECT_NE(run.Err.find("sample.csv:3: INPUT ERROR"), std::string::npos) << run.Err;
-        EXPECT_EQ(run.Err.find("sample.csv:6: INPUT ERROR") != std::string::npos, nartOption) << run.Err;
-        EXPECT_EQ(run.Err.find("sample.csv:5: Too many steps") != std::string::npos, nartOption) << run.Err;
+        EXPECT_EQ(run.Out, ReadFile(Fixtures / (nartOption ? "report.expected.txt" : "report_no_nart.expected.txt")));
+        EXPECT_NE(run.Err.find("report.csv:3: INPUT ERROR"), std::string::npos) << run.Err;
+        EXPECT_EQ(run.Err.find("report.csv:6: INPUT ERROR") != std::string::npos, nartOption) << run.Err;
+        EXPECT_EQ(run.Err.find("report.csv:5: Too many steps") != std::string::npos, nartOption) << run.Err;
     }
 }
 
 // The report follows the decimal separator of the locale in the environment, as the
 // desktop program does, and takes the point where Windows-1252 has no such character;
-// CSV output always keeps the point.
+// CSV output always keeps the point. The locale need not be generated: with LOCPATH naming
+// an empty folder the C library finds none.
 TEST(BatchTool, ReportFollowsTheLocalesDecimalSeparator)
 {
-    for (const char* name : {"de_DE.UTF-8", "ar_SA.UTF-8"}) {
-        const locale_t installed = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr));
-        ASSERT_NE(installed, static_cast<locale_t>(nullptr))
-            << name << " is not installed: run scripts/install-dependencies.sh --tests";
-        freelocale(installed);
-    }
+    TempFolder noLocales;
+    const std::string noGeneratedLocales = "LOCPATH=" + noLocales.path.string();
     struct LocaleCase {
         std::vector<std::string> Environment;
         std::string Format;
@@ -315,6 +308,8 @@ TEST(BatchTool, ReportFollowsTheLocalesDecimalSeparator)
         {{"LC_ALL=ar_SA.UTF-8"}, "report", {"premorbid raw score on PELK = 23.7\r\n", "discrepancy = 0.374\r\n"}},
         {{"LC_ALL=C", "LANG=de_DE.UTF-8"}, "report", {"raw scores = -1.3\r\n"}},
         {{"LC_ALL=de_DE.UTF-8"}, "csv", {",23.74,-1.26", ",0.37363"}},
+        {{noGeneratedLocales, "LC_ALL=de_DE.UTF-8"}, "report", {"premorbid raw score on PELK = 23,7\r\n"}},
+        {{noGeneratedLocales, "LC_ALL=fr_FR.UTF-8"}, "report", {"premorbid raw score on PELK = 23,7\r\n"}},
     };
     TempFolder folder;
     const fs::path input = folder.path / "one.csv";
@@ -324,7 +319,7 @@ TEST(BatchTool, ReportFollowsTheLocalesDecimalSeparator)
         arguments.insert(arguments.end(), c.Environment.begin(), c.Environment.end());
         arguments.insert(arguments.end(), {PELK_BATCH_PATH, "--format", c.Format, input.string()});
         const ToolRun run = RunTool(arguments, "/dev/null", "/usr/bin/env");
-        SCOPED_TRACE(arguments[1] + " " + c.Format);
+        SCOPED_TRACE(c.Environment.back() + " " + c.Format);
         EXPECT_EQ(run.ExitCode, 0) << run.Err;
         for (const std::string& expected : c.Expected)
             EXPECT_NE(run.Out.find(expected), std::string::npos) << expected << " in\n" << run.Out;
@@ -364,8 +359,8 @@ TEST(BatchTool, NumbersReadBackBitForBit)
         EXPECT_EQ(std::stod(cells[4]), expected.LowerLimit);
         EXPECT_EQ(std::stod(cells[5]), expected.UpperLimit);
         EXPECT_EQ(std::stod(cells[6]), expected.PremorbidEstimate);
-#if PELK_NATIVE_EXTENDED
-        EXPECT_EQ(NativeExtended::FromNative(std::stold(cells[7])), expected.Discrepancy);  // reads back
+#if PELK_HAVE_X87
+        EXPECT_TRUE(X87Extended::FromNative(std::stold(cells[7])) == X87Extended::FromBits(expected.Discrepancy.Bits()));  // reads back
 #else
         EXPECT_EQ(cells[7], ShortestText(expected.Discrepancy.Bits()));
 #endif

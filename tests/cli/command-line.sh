@@ -17,7 +17,7 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { printf '[cli] FAIL: %s\n' "$*" >&2; failures=$((failures + 1)); }
 
-# Qt aborts when it cannot load a platform: no core file from that.
+# Should a platform failure ever abort again, no core file is left behind.
 ulimit -c 0
 
 # Runs a program with no display of any kind; sets status, out and err.
@@ -67,11 +67,45 @@ mapfile -t lines <<<"$out"
     fail "pelk --version is not 'pelk $version' and an arithmetic line: $out"
 pelk_arithmetic="${lines[1]:-}"
 
-# A Qt option is left to Qt: an unknown platform is Qt's failure, not a usage error.
+# A Qt option is left to Qt: an unknown platform is Qt's failure, not a usage error. Qt's
+# messages say which platforms there are; the program ends with status 1, not an abort.
 run "$pelk" -platform no-such-platform
-[[ $status -ne 0 && $status -ne 2 ]] || fail "pelk -platform no-such-platform: status $status"
+[[ $status -eq 1 ]] || fail "pelk -platform no-such-platform: status $status, not 1"
 [[ $err == *'"no-such-platform"'* && $err != *"Try 'pelk --help'"* ]] ||
     fail "pelk -platform no-such-platform did not reach Qt: $err"
+
+# Without a display, or with one that cannot be opened: one line on stderr that says so and
+# how to set one, nothing on stdout, status 1 (never an abort with a core dump).
+unused_display=4711
+while [[ -e /tmp/.X11-unix/X$unused_display || -e /tmp/.X$unused_display-lock ]]; do
+    unused_display=$((unused_display + 1))
+done
+# environment for env | a text the line must hold
+display_cases=(
+    "|no display found: * set DISPLAY"
+    "-platform xcb|no display found: * set DISPLAY"
+    "WAYLAND_DISPLAY=pelk-no-such-wayland|no display found: * set DISPLAY"
+    "DISPLAY=:$unused_display|cannot open the display \":$unused_display\": check that DISPLAY names"
+)
+for entry in "${display_cases[@]}"; do
+    IFS='|' read -r setting want <<<"$entry"
+    arguments=()
+    environment=()
+    if [[ $setting == -platform* ]]; then
+        read -ra arguments <<<"$setting"
+    elif [[ -n $setting ]]; then
+        environment=("$setting")
+    fi
+    { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "${environment[@]}" "$pelk" "${arguments[@]}" \
+        >"$work/out" 2>"$work/err"; } 2>/dev/null
+    status=$?
+    err="$(cat "$work/err")"
+    [[ $status -eq 1 ]] || fail "pelk with '$setting' and no display: status $status, not 1 ($err)"
+    [[ ! -s $work/out ]] || fail "pelk with '$setting' and no display wrote on stdout: $(cat "$work/out")"
+    # shellcheck disable=SC2053 # the wanted text is a pattern
+    [[ $(wc -l <"$work/err") -eq 1 && $err == "pelk: "$want* ]] ||
+        fail "pelk with '$setting' and no display did not say so in one line: $err"
+done
 
 # A failed write of the answer is a failure.
 if [[ -w /dev/full ]]; then

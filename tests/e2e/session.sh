@@ -161,6 +161,19 @@ hold_key_past_the_limit()
     expect_window_count '^Warning$' 0 "after the held key's warning"
 }
 
+# Types past six characters faster than the box can open, answers the one length box with
+# Return and checks that the field kept its first six characters, all selected: Left puts the
+# cursor before a selection's first character and Delete removes that character, so the field
+# is left holding characters two to six. The keys that arrived while the box was due went to
+# the box.
+after_the_length_box_drop_first()
+{
+    answer_box Warning Return
+    sleep 0.3
+    expect_window_count '^Warning$' 0 "after the length box of fast typing"
+    press Left Delete
+}
+
 mkdir -p "$work/saved reports"
 make_private_folders "$work"
 start_x_server "${screen_width}x${screen_height}x24" "$work"
@@ -258,6 +271,24 @@ click_results_button "$results" "$exit_x"
 answer_box Confirm Return
 expect_window_count "$results_pattern" 1 "after Exit answered No"
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended on Exit answered No"
+
+log "typing past six characters fast: next key 12 ms after a release, keys overlapping, next key 200 ms after"
+worksheet=$(return_to_worksheet)
+clear_field "$worksheet" "$raw_x" "$raw_y"
+xdotool type --delay 12 12.34567
+after_the_length_box_drop_first
+clear_field "$worksheet" "$nart_x" "$nart_y"
+type_text 23.456
+xdotool keydown 7 keydown 8 keyup 7 keyup 8
+after_the_length_box_drop_first
+compute_and_expect_results "$worksheet"
+expect_bytes "$previous_data" '2.345 3.456       ' "previous-data file after typing fast"
+worksheet=$(return_to_worksheet)
+clear_field "$worksheet" "$raw_x" "$raw_y"
+xdotool type --delay 200 34.56789
+after_the_length_box_drop_first
+compute_and_expect_results "$worksheet"
+expect_bytes "$previous_data" '4.567 3.456       ' "previous-data file after typing with pauses"
 
 log "back on the worksheet, Clear Data deletes the previous-data file"
 worksheet=$(return_to_worksheet)

@@ -49,7 +49,7 @@ void ComputeRoadTest::secondReportFollowsHyphenLine()
     program.ReturnToWorksheet();
     QVERIFY(program.worksheet->isVisible());
     QVERIFY(!program.results->isVisible());
-    QCOMPARE(program.Field("txtInput1")->text(), QStringLiteral("25"));
+    QCOMPARE(program.Field(0)->text(), QStringLiteral("25"));
 
     program.Compute("12", "35");
     const QByteArray both = program.ResultsBytes();
@@ -67,33 +67,33 @@ void ComputeRoadTest::refusedInputChangesNothing_data()
     QTest::addColumn<QString>("raw");
     QTest::addColumn<QString>("nart");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("focusField");
+    QTest::addColumn<int>("focusRow");
 
     QTest::newRow("empty raw") << "" << "20"
                                << "INPUT ERROR\r\r(  Raw score on the PELK:  )\r\rData has not been entered in this field."
-                               << "txtInput1";
+                               << 0;
     QTest::newRow("non-numeric raw") << "4x" << "20"
                                      << "INPUT ERROR\r(  Raw score on the PELK:  4x  )\r\rEnter numeric data only."
-                                     << "txtInput1";
+                                     << 0;
     QTest::newRow("raw above 50") << "50.5" << "20"
                                   << "INPUT ERROR\r(  Raw score on the PELK:  50.500  )\rRaw PELK scores cannot be "
                                      "negative and cannot exceed 50 "
-                                  << "txtInput1";
+                                  << 0;
     QTest::newRow("minus blank five") << "- 5" << "20"
                                       << "INPUT ERROR\r(  Raw score on the PELK:  -5.000  )\rRaw PELK scores cannot "
                                          "be negative and cannot exceed 50 "
-                                      << "txtInput1";
+                                      << 0;
     QTest::newRow("both invalid: raw first") << "abc" << "xyz"
                                              << "INPUT ERROR\r(  Raw score on the PELK:  abc  )\r\rEnter numeric "
                                                 "data only."
-                                             << "txtInput1";
+                                             << 0;
     QTest::newRow("empty NART") << "25" << ""
                                 << "INPUT ERROR\r\r(  NART error score:  )\r\rData has not been entered in this field."
-                                << "txtInput2";
+                                << 1;
     QTest::newRow("NART above 50") << "25" << "55"
                                    << "INPUT ERROR\r(  NART error score:  55.000  )\rNART error scores cannot be "
                                       "negative and cannot exceed 50 "
-                                   << "txtInput2";
+                                   << 1;
 }
 
 void ComputeRoadTest::refusedInputChangesNothing()
@@ -101,18 +101,18 @@ void ComputeRoadTest::refusedInputChangesNothing()
     QFETCH(QString, raw);
     QFETCH(QString, nart);
     QFETCH(QString, message);
-    QFETCH(QString, focusField);
+    QFETCH(int, focusRow);
 
     ProgramFixture program;
     program.Compute(raw, nart);
 
     QCOMPARE(program.seam.warnings, QStringList{message});
-    QCOMPARE(program.worksheet->focusWidget(), program.Field(focusField.toLatin1().constData()));
+    QCOMPARE(program.worksheet->focusWidget(), program.Field(static_cast<std::size_t>(focusRow)));
     QVERIFY(program.worksheet->isVisible());
     QVERIFY(!program.results->isVisible());
     QVERIFY(program.ResultsBytes().isEmpty());
-    QCOMPARE(program.Field("txtInput1")->text(), raw);
-    QCOMPARE(program.Field("txtInput2")->text(), nart);
+    QCOMPARE(program.Field(0)->text(), raw);
+    QCOMPARE(program.Field(1)->text(), nart);
 }
 
 void ComputeRoadTest::tooManyStepsWarnsThenReports()

@@ -49,14 +49,36 @@ void Send(QWidget* widget, const Keystrokes& keys)
     QTRY_VERIFY(ReleaseSettled(widget->window()));
 }
 
+// One step of a timed sequence: a key going down or up at a time stamp in milliseconds, a
+// pause long enough for a release to count, or a click on Compute.
+struct TimedStep {
+    enum Kind { Press, Release, Pause, ClickCompute } kind;
+    Qt::Key key = Qt::Key_unknown;
+    QString text;
+    quint64 time = 0;
+};
+using TimedSteps = QList<TimedStep>;
+
+TimedStep Down(Qt::Key key, const char* text, quint64 time)
+{
+    return {TimedStep::Press, key, QString::fromLatin1(text), time};
+}
+TimedStep Up(Qt::Key key, const char* text, quint64 time)
+{
+    return {TimedStep::Release, key, QString::fromLatin1(text), time};
+}
+TimedStep Pause() { return {TimedStep::Pause, Qt::Key_unknown, QString(), 0}; }
+TimedStep ClickCompute() { return {TimedStep::ClickCompute, Qt::Key_unknown, QString(), 0}; }
+
 QString NumericOnly() { return QString::fromLatin1(NumericOnlyKeyWarning); }
 QString MaximumLength() { return QString::fromLatin1(MaximumLengthWarning); }
 
 }  // namespace
 
 Q_DECLARE_METATYPE(Keystrokes)
+Q_DECLARE_METATYPE(TimedSteps)
 
-class KeystrokeFilterTest : public QObject {
+class InputFieldFilterTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -67,6 +89,8 @@ private slots:
     void lengthLimit();
     void heldKeyIsCutOnceAtItsRelease_data();
     void heldKeyIsCutOnceAtItsRelease();
+    void inputWhileTheBoxIsDueGoesToTheBox_data();
+    void inputWhileTheBoxIsDueGoesToTheBox();
     void enterDoesNotCompute();
     void contextMenuPromisesNoRefusedShortcut();
 
@@ -74,53 +98,53 @@ private:
     std::unique_ptr<DataHome> home;
 };
 
-void KeystrokeFilterTest::init()
+void InputFieldFilterTest::init()
 {
     home = std::make_unique<DataHome>();
     QApplication::clipboard()->setText(QStringLiteral("99"));
 }
 
-void KeystrokeFilterTest::keys_data()
+void InputFieldFilterTest::keys_data()
 {
-    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("row");
     QTest::addColumn<QString>("before");
     QTest::addColumn<Keystrokes>("keystrokes");
     QTest::addColumn<QString>("after");
     QTest::addColumn<int>("refused");
 
-    QTest::newRow("letter after digits") << "txtInput1" << "" << Typed("12a") << "12" << 1;
-    QTest::newRow("blank, comma and plus") << "txtInput2" << "" << Typed("1 ,+2") << "12" << 3;
-    QTest::newRow("minus and point anywhere") << "txtInput1" << "" << Typed("--1..2") << "--1..2" << 0;
-    QTest::newRow("non-ASCII letter") << "txtInput1" << "" << Typed(QStringLiteral("1\u00e9")) << "1" << 1;
-    QTest::newRow("hidden row's field too") << "txtinput8" << "" << Typed("x5") << "5" << 1;
+    QTest::newRow("letter after digits") << 0 << "" << Typed("12a") << "12" << 1;
+    QTest::newRow("blank, comma and plus") << 1 << "" << Typed("1 ,+2") << "12" << 3;
+    QTest::newRow("minus and point anywhere") << 0 << "" << Typed("--1..2") << "--1..2" << 0;
+    QTest::newRow("non-ASCII letter") << 0 << "" << Typed(QStringLiteral("1\u00e9")) << "1" << 1;
+    QTest::newRow("hidden row's field too") << 7 << "" << Typed("x5") << "5" << 1;
     QTest::newRow("Ctrl+V as a control character")
-        << "txtInput1" << "12" << Keystrokes{Key(Qt::Key_V, "\x16", Qt::ControlModifier)} << "12" << 1;
+        << 0 << "12" << Keystrokes{Key(Qt::Key_V, "\x16", Qt::ControlModifier)} << "12" << 1;
     QTest::newRow("Ctrl+A then Ctrl+X as control characters")
-        << "txtInput1" << "12"
+        << 0 << "12"
         << Keystrokes{Key(Qt::Key_A, "\x01", Qt::ControlModifier), Key(Qt::Key_X, "\x18", Qt::ControlModifier)}
         << "12" << 2;
-    QTest::newRow("Escape types a control character") << "txtInput1" << "12" << Keystrokes{Key(Qt::Key_Escape, "\x1b")}
+    QTest::newRow("Escape types a control character") << 0 << "12" << Keystrokes{Key(Qt::Key_Escape, "\x1b")}
                                                        << "12" << 1;
     // Delete carries the text "\x7f" on X11; it and the cursor keys type nothing.
     QTest::newRow("editing keys work")
-        << "txtInput1" << "1234"
+        << 0 << "1234"
         << Keystrokes{Key(Qt::Key_Home), Key(Qt::Key_Delete, "\x7f"), Key(Qt::Key_End), Key(Qt::Key_Left),
                       Key(Qt::Key_Backspace, "\b"), Key(Qt::Key_Right)} +
                Typed("7")
         << "247" << 0;
-    QTest::newRow("Enter passes") << "txtInput1" << "25" << Keystrokes{Key(Qt::Key_Return, "\r")} << "25" << 0;
+    QTest::newRow("Enter passes") << 0 << "25" << Keystrokes{Key(Qt::Key_Return, "\r")} << "25" << 0;
 }
 
-void KeystrokeFilterTest::keys()
+void InputFieldFilterTest::keys()
 {
-    QFETCH(QString, field);
+    QFETCH(int, row);
     QFETCH(QString, before);
     QFETCH(Keystrokes, keystrokes);
     QFETCH(QString, after);
     QFETCH(int, refused);
 
     ProgramFixture program;
-    QLineEdit* edit = program.Field(qPrintable(field));
+    QLineEdit* edit = program.Field(static_cast<std::size_t>(row));
     edit->setText(before);
     Send(edit, keystrokes);
 
@@ -129,7 +153,7 @@ void KeystrokeFilterTest::keys()
     QCOMPARE(program.seam.beeps, refused);
 }
 
-void KeystrokeFilterTest::lengthLimit_data()
+void InputFieldFilterTest::lengthLimit_data()
 {
     QTest::addColumn<QString>("before");
     QTest::addColumn<Keystrokes>("keystrokes");
@@ -145,7 +169,7 @@ void KeystrokeFilterTest::lengthLimit_data()
                                                     << "12345678";
 }
 
-void KeystrokeFilterTest::lengthLimit()
+void InputFieldFilterTest::lengthLimit()
 {
     QFETCH(QString, before);
     QFETCH(Keystrokes, keystrokes);
@@ -154,7 +178,7 @@ void KeystrokeFilterTest::lengthLimit()
     QFETCH(QString, shownDuringWarning);
 
     ProgramFixture program;
-    QLineEdit* edit = program.Field("txtInput1");
+    QLineEdit* edit = program.Field(0);
     QString shown;
     program.seam.onWarning = [&](const QString&) { shown = edit->text(); };
     edit->setText(before);
@@ -175,7 +199,7 @@ void KeystrokeFilterTest::lengthLimit()
         QCOMPARE(edit->selectedText(), after);
 }
 
-void KeystrokeFilterTest::heldKeyIsCutOnceAtItsRelease_data()
+void InputFieldFilterTest::heldKeyIsCutOnceAtItsRelease_data()
 {
     QTest::addColumn<bool>("repeatsMarked");
     QTest::newRow("repeats marked as such") << true;
@@ -183,11 +207,11 @@ void KeystrokeFilterTest::heldKeyIsCutOnceAtItsRelease_data()
     QTest::newRow("repeats unmarked") << false;
 }
 
-void KeystrokeFilterTest::heldKeyIsCutOnceAtItsRelease()
+void InputFieldFilterTest::heldKeyIsCutOnceAtItsRelease()
 {
     QFETCH(bool, repeatsMarked);
     ProgramFixture program;
-    QLineEdit* edit = program.Field("txtInput1");
+    QLineEdit* edit = program.Field(0);
     // X11 repeats a held key as release and press pairs, each pair with one time stamp.
     auto send = [&](QEvent::Type type, bool repeat, quint64 timestamp) {
         QKeyEvent event(type, Qt::Key_4, Qt::NoModifier, QStringLiteral("4"), repeat);
@@ -211,13 +235,107 @@ void KeystrokeFilterTest::heldKeyIsCutOnceAtItsRelease()
     QCOMPARE(edit->selectedText(), QStringLiteral("444444"));
 }
 
-void KeystrokeFilterTest::enterDoesNotCompute()
+void InputFieldFilterTest::inputWhileTheBoxIsDueGoesToTheBox_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<TimedSteps>("steps");
+    QTest::addColumn<QString>("shownDuringWarning");
+    QTest::addColumn<QString>("after");
+
+    // The seventh character goes down at 1000 and up at 1006; what follows arrives while its
+    // release waits to be told from a repeat, or while the box is open.
+    const TimedSteps seventh{Down(Qt::Key_7, "7", 1000), Up(Qt::Key_7, "7", 1006)};
+    QTest::newRow("next key 12 ms after the release")
+        << "123456" << seventh + TimedSteps{Down(Qt::Key_8, "8", 1012), Up(Qt::Key_8, "8", 1018)} << "1234567"
+        << "123456";
+    QTest::newRow("keys overlapping")
+        << "123456"
+        << TimedSteps{Down(Qt::Key_7, "7", 1000), Down(Qt::Key_8, "8", 1005), Up(Qt::Key_7, "7", 1010),
+                      Up(Qt::Key_8, "8", 1015)}
+        << "12345678" << "123456";
+    QTest::newRow("next key 200 ms after the release, the box open")
+        << "123456"
+        << seventh + TimedSteps{Pause(), Down(Qt::Key_8, "8", 1200), Up(Qt::Key_8, "8", 1206)}
+        << "1234567" << "123456";
+    QTest::newRow("the same key again 12 ms after the release")
+        << "123456" << seventh + TimedSteps{Down(Qt::Key_7, "7", 1012), Up(Qt::Key_7, "7", 1018)} << "1234567"
+        << "123456";
+    QTest::newRow("Backspace 12 ms after the release")
+        << "123456" << seventh + TimedSteps{Down(Qt::Key_Backspace, "\b", 1012), Up(Qt::Key_Backspace, "\b", 1018)}
+        << "1234567" << "123456";
+    QTest::newRow("Delete 12 ms after the release")
+        << "123456" << seventh + TimedSteps{Down(Qt::Key_Delete, "\x7f", 1012), Up(Qt::Key_Delete, "\x7f", 1018)}
+        << "1234567" << "123456";
+    // A refused character would bring the numeric warning on top of the length box.
+    QTest::newRow("a letter 12 ms after the release")
+        << "123456" << seventh + TimedSteps{Down(Qt::Key_A, "a", 1012), Up(Qt::Key_A, "a", 1018)} << "1234567"
+        << "123456";
+    // Compute must never read the seven characters the box is about to cut.
+    QTest::newRow("Compute clicked 12 ms after the release")
+        << "25.000" << seventh + TimedSteps{ClickCompute()} << "25.0007" << "25.000";
+}
+
+// Keys as X11 delivers them to the focused field. The box opens inside the step that makes it
+// due; the steps that remain arrive while it is open, before its OK.
+void InputFieldFilterTest::inputWhileTheBoxIsDueGoesToTheBox()
+{
+    QFETCH(QString, before);
+    QFETCH(TimedSteps, steps);
+    QFETCH(QString, shownDuringWarning);
+    QFETCH(QString, after);
+
+    ProgramFixture program;
+    program.Field(1)->setText(QStringLiteral("20"));
+    QLineEdit* edit = program.Field(0);
+    edit->setFocus();
+    edit->setText(before);
+    int next = 0;
+    auto sendNext = [&] {
+        const TimedStep step = steps.at(next++);
+        switch (step.kind) {
+        case TimedStep::Press:
+        case TimedStep::Release: {
+            QKeyEvent event(step.kind == TimedStep::Press ? QEvent::KeyPress : QEvent::KeyRelease, step.key,
+                            Qt::NoModifier, step.text);
+            event.setTimestamp(step.time);
+            QApplication::sendEvent(edit, &event);
+            break;
+        }
+        case TimedStep::Pause:
+            QTRY_VERIFY(ReleaseSettled(program.worksheet.get()));
+            break;
+        case TimedStep::ClickCompute:
+            QTest::mouseClick(program.WorksheetButton(WorksheetControls.Compute), Qt::LeftButton);
+            break;
+        }
+    };
+    QString shown;
+    program.seam.onWarning = [&](const QString&) {
+        shown = edit->text();
+        while (next < steps.size())
+            sendNext();
+    };
+    while (next < steps.size())
+        sendNext();
+    QTRY_VERIFY(ReleaseSettled(program.worksheet.get()));
+
+    QCOMPARE(program.seam.warnings, QStringList{MaximumLength()});
+    QCOMPARE(program.seam.beeps, 1);
+    QCOMPARE(shown, shownDuringWarning);
+    QCOMPARE(edit->text(), after);
+    QCOMPARE(edit->selectedText(), after);
+    QVERIFY(program.worksheet->isVisible());
+    QVERIFY(!program.results->isVisible());
+    QVERIFY(!QFile::exists(home->DataFile()));
+}
+
+void InputFieldFilterTest::enterDoesNotCompute()
 {
     ProgramFixture program;
-    program.Field("txtInput1")->setText(QStringLiteral("25"));
-    program.Field("txtInput2")->setText(QStringLiteral("20"));
-    QTest::keyClick(program.Field("txtInput2"), Qt::Key_Return);
-    QTest::keyClick(program.Field("txtInput2"), Qt::Key_Enter, Qt::KeypadModifier);
+    program.Field(0)->setText(QStringLiteral("25"));
+    program.Field(1)->setText(QStringLiteral("20"));
+    QTest::keyClick(program.Field(1), Qt::Key_Return);
+    QTest::keyClick(program.Field(1), Qt::Key_Enter, Qt::KeypadModifier);
 
     QVERIFY(program.worksheet->isVisible());
     QVERIFY(!program.results->isVisible());
@@ -227,10 +345,10 @@ void KeystrokeFilterTest::enterDoesNotCompute()
 
 // The filter refuses the control characters that Ctrl+V, Ctrl+C, Ctrl+X, Ctrl+Z and Ctrl+A
 // type, so the field's menu names no shortcut; its entries still work with the pointer.
-void KeystrokeFilterTest::contextMenuPromisesNoRefusedShortcut()
+void InputFieldFilterTest::contextMenuPromisesNoRefusedShortcut()
 {
     ProgramFixture program;
-    QLineEdit* edit = program.Field("txtInput1");
+    QLineEdit* edit = program.Field(0);
     edit->setFocus();
     QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(edit, &request);
@@ -257,5 +375,5 @@ void KeystrokeFilterTest::contextMenuPromisesNoRefusedShortcut()
     QVERIFY(program.seam.warnings.isEmpty());
 }
 
-QTEST_MAIN(KeystrokeFilterTest)
+QTEST_MAIN(InputFieldFilterTest)
 #include "InputFieldFilterTest.moc"

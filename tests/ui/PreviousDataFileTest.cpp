@@ -10,6 +10,7 @@
 
 #include "tests/util/ChildProcess.h"
 #include "tests/util/DataHome.h"
+#include "tests/util/FileBytes.h"
 #include "tests/util/ProcessLimits.h"
 #include "tests/util/ProgramFixture.h"
 
@@ -25,8 +26,8 @@ bool OpenToOthers(const QString& folder)
 
 bool RowsShownAsAtStart(ProgramFixture& program)
 {
-    for (int k = 0; k < 8; ++k) {
-        QLineEdit* field = program.Field(InputFieldNames[k]);
+    for (std::size_t k = 0; k < 8; ++k) {
+        QLineEdit* field = program.Field(k);
         if (field->isVisible() != (k < 2) || !field->text().isEmpty())
             return false;
     }
@@ -132,7 +133,7 @@ void PreviousDataFileTest::clearDataDeletesOnlyAFile()
         QVERIFY(QDir().mkpath(home.DataFile()));
 
     ProgramFixture program;
-    program.WorksheetButton("btnclearData")->click();
+    program.WorksheetButton(WorksheetControls.ClearData)->click();
 
     QCOMPARE(QFileInfo(home.DataFile()).isDir(), present == QLatin1String("folder"));
     QVERIFY(!QFileInfo(home.DataFile()).isFile());
@@ -164,8 +165,8 @@ void PreviousDataFileTest::failedWriteShowsErrorAndKeepsOldFile()
     }
 
     ProgramFixture program;
-    program.Field("txtInput1")->setText(QStringLiteral("33.25"));
-    program.Field("txtInput2")->setText(QStringLiteral("44"));
+    program.Field(0)->setText(QStringLiteral("33.25"));
+    program.Field(1)->setText(QStringLiteral("44"));
 
     if (failure == QLatin1String("read-only")) {
         QVERIFY(OpenToOthers(home.root.path()));
@@ -179,7 +180,7 @@ void PreviousDataFileTest::failedWriteShowsErrorAndKeepsOldFile()
             if (probeWritten)
                 probe.remove();
             else
-                program.WorksheetButton("cmdCompute")->click();
+                program.WorksheetButton(WorksheetControls.Compute)->click();
         });
         QFile::setPermissions(home.Folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         if (probeWritten)
@@ -189,10 +190,10 @@ void PreviousDataFileTest::failedWriteShowsErrorAndKeepsOldFile()
         // action, as the program meets it: the limit must become the error box.
         const ChildOutcome outcome = RunInChild(
             [&] {
-                program.WorksheetButton("cmdCompute")->click();
+                program.WorksheetButton(WorksheetControls.Compute)->click();
                 const bool asBefore = program.worksheet->isVisible() && !program.results->isVisible() &&
                                       program.ResultsBytes().isEmpty() &&
-                                      program.Field("txtInput1")->text() == QStringLiteral("33.25");
+                                      program.Field(0)->text() == QStringLiteral("33.25");
                 return program.seam.errors.join(QLatin1Char('\n')).toStdString() + '\0' +
                        (asBefore ? "windows as before" : "windows changed");
             },
@@ -204,7 +205,7 @@ void PreviousDataFileTest::failedWriteShowsErrorAndKeepsOldFile()
         program.seam.errors = QString::fromStdString(outcome.Report.substr(0, end)).split(QLatin1Char('\n'));
         QCOMPARE(QString::fromStdString(outcome.Report.substr(end + 1)), QStringLiteral("windows as before"));
     } else {
-        program.WorksheetButton("cmdCompute")->click();
+        program.WorksheetButton(WorksheetControls.Compute)->click();
     }
 
     QCOMPARE(program.seam.errors.size(), 1);
@@ -214,7 +215,7 @@ void PreviousDataFileTest::failedWriteShowsErrorAndKeepsOldFile()
     QVERIFY(program.worksheet->isVisible());
     QVERIFY(!program.results->isVisible());
     QVERIFY(program.ResultsBytes().isEmpty());
-    QCOMPARE(program.Field("txtInput1")->text(), QStringLiteral("33.25"));
+    QCOMPARE(program.Field(0)->text(), QStringLiteral("33.25"));
     if (failure == QLatin1String("no folder")) {
         QVERIFY(QFileInfo(home.Folder()).isFile());
     } else {
@@ -259,7 +260,7 @@ void PreviousDataFileTest::unreadableFileAtStart()
     QCOMPARE(program->seam.errors.size(), 1);
     QVERIFY2(program->seam.errors.first().contains(home.DataFile()), qPrintable(program->seam.errors.first()));
     QVERIFY(RowsShownAsAtStart(*program));
-    QCOMPARE(QApplication::focusWidget(), program->Field("txtInput1"));
+    QCOMPARE(QApplication::focusWidget(), program->Field(0));
 
     // The program runs on: the next Compute replaces the unreadable entry.
     program->Compute(QStringLiteral("25"), QStringLiteral("10"));
@@ -291,10 +292,8 @@ void PreviousDataFileTest::linkAtTheDataFileIsReplacedByTheFile()
     DataHome home;
     QVERIFY(QDir().mkpath(home.Folder()));
     const QString target = home.root.filePath(QStringLiteral("elsewhere.txt"));
-    if (targetExists) {
-        QFile file(target);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("kept") == 4);
-    }
+    if (targetExists)
+        QVERIFY(WriteFileBytes(target, "kept"));
     QVERIFY(QFile::link(target, home.DataFile()));
 
     ProgramFixture program;
@@ -304,14 +303,11 @@ void PreviousDataFileTest::linkAtTheDataFileIsReplacedByTheFile()
     QVERIFY(!QFileInfo(home.DataFile()).isSymLink());
     QCOMPARE(home.DataFileBytes(), QByteArray("25 20       "));
     QCOMPARE(QFileInfo::exists(target), targetExists);
-    if (targetExists) {
-        QFile file(target);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("kept"));
-    }
+    if (targetExists)
+        QCOMPARE(FileBytes(target).value_or("<missing>"), QByteArray("kept"));
 
     program.ReturnToWorksheet();
-    program.WorksheetButton("btnclearData")->click();
+    program.WorksheetButton(WorksheetControls.ClearData)->click();
     QVERIFY(!QFileInfo(home.DataFile()).exists() && !QFileInfo(home.DataFile()).isSymLink());
     QCOMPARE(QFileInfo::exists(target), targetExists);
 }
@@ -349,8 +345,8 @@ void PreviousDataFileTest::fileIsWrittenWhereItCanBeReplacedOrWritten()
     }
 
     ProgramFixture program;
-    program.Field("txtInput1")->setText(QStringLiteral("33.25"));
-    program.Field("txtInput2")->setText(QStringLiteral("44"));
+    program.Field(0)->setText(QStringLiteral("33.25"));
+    program.Field(1)->setText(QStringLiteral("44"));
     bool probeWritten = false;
     AsOrdinaryUser([&] {
         const int probe = ::open((folder + "/probe").constData(), O_CREAT | O_WRONLY, 0600);
@@ -360,7 +356,7 @@ void PreviousDataFileTest::fileIsWrittenWhereItCanBeReplacedOrWritten()
             ::unlink((folder + "/probe").constData());
         }
         if (probeWritten == foldersOwn)
-            program.WorksheetButton("cmdCompute")->click();
+            program.WorksheetButton(WorksheetControls.Compute)->click();
     });
     QVERIFY(chmod(folder.constData(), 0700) == 0);
     if (probeWritten != foldersOwn)
@@ -464,10 +460,10 @@ void PreviousDataFileTest::relativeDataHomeIsIgnored()
     qputenv("XDG_DATA_HOME", previousDataHome);
 
     QVERIFY(!madeHere);
-    QFile file(home.filePath(QStringLiteral(".local/share/") + QCoreApplication::applicationName() +
-                             QStringLiteral("/quorvale.txt")));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("25 20       "));
+    QCOMPARE(FileBytes(home.filePath(QStringLiteral(".local/share/") + QCoreApplication::applicationName() +
+                                     QStringLiteral("/quorvale.txt")))
+                 .value_or("<missing>"),
+             QByteArray("25 20       "));
 }
 
 QTEST_MAIN(PreviousDataFileTest)

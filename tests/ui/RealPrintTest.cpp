@@ -3,7 +3,8 @@
 // document Qt hands to CUPS stays in the spool folder, and poppler reads it back.
 // Needs the private CUPS of scripts/private-cups.sh, reached through CUPS_SERVER, with its
 // spool folder in PELK_TEST_CUPS_SPOOL (scripts/test.sh sets both); the machine's own CUPS
-// is never printed on.
+// is never printed on. Without that CUPS the test skips, unless PELK_TEST_REQUIRE_PRINTING is
+// set, as scripts/test.sh sets it: there a test that printed nothing fails.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,15 +22,19 @@
 #include <cmath>
 #include <limits>
 
-#include "tests/mock/FakeModalSeam.h"
 #include "tests/mock/RealPrinterSeam.h"
-#include "ui/ConnectWindows.h"
-#include "ui/QtModalSeam.h"
-#include "ui/TemplateForm.h"
-#include "ui/TemplateResults.h"
-#include "ui/TextConversion.h"
+#include "tests/util/ProgramFixture.h"
 
 namespace {
+
+// Ends the test case when there is nothing to print on: a skip on its own, a failure in the
+// test command.
+#define NOTHING_TO_PRINT_ON(message)                                   \
+    do {                                                               \
+        if (qEnvironmentVariableIsSet("PELK_TEST_REQUIRE_PRINTING"))   \
+            QFAIL(message);                                            \
+        QSKIP(message);                                                \
+    } while (false)
 
 // The private scheduler's spool folder.
 QString SpoolFolder;
@@ -147,15 +152,15 @@ void RealPrintTest::initTestCase()
 {
     SpoolFolder = qEnvironmentVariable("PELK_TEST_CUPS_SPOOL");
     if (SpoolFolder.isEmpty() || qEnvironmentVariable("CUPS_SERVER").isEmpty())
-        QSKIP("No private CUPS (CUPS_SERVER and PELK_TEST_CUPS_SPOOL unset); scripts/test.sh starts one.");
+        NOTHING_TO_PRINT_ON("No private CUPS (CUPS_SERVER and PELK_TEST_CUPS_SPOOL unset); scripts/test.sh starts one.");
     const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
     QVERIFY2(!printer.isNull(), "The private CUPS has no default printer.");
     queue = printer.printerName();
     // Never send test pages to a real printer.
     const QString device = Run(QStringLiteral("lpstat"), {QStringLiteral("-v"), queue});
     if (!device.trimmed().endsWith(QLatin1String("/dev/null")))
-        QSKIP(qPrintable(QStringLiteral("The default printer %1 is not the private test queue (%2); not printing on it.")
-                             .arg(queue, device.trimmed())));
+        NOTHING_TO_PRINT_ON(qPrintable(QStringLiteral("The default printer %1 is not the private test queue (%2); not printing on it.")
+                                           .arg(queue, device.trimmed())));
     QVERIFY2(QFileInfo(SpoolFolder).isReadable() && QFileInfo(SpoolFolder).isExecutable(),
              "The CUPS spool folder cannot be read; run this test as root.");
     for (const char* tool : {"pdftotext", "pdffonts"})
@@ -200,25 +205,19 @@ void RealPrintTest::printedDocumentHoldsExactlyTheText()
     QFETCH(bool, selection);
     QFETCH(int, pages);
 
-    RealPrinterSeam seam;
-    TfrmTemplate worksheet(seam);
-    TfrmTemplateResults results(seam);
-    ConnectWindows(worksheet, results);
-    worksheet.show();
+    ProgramFixtureWith<RealPrinterSeam> program;
+    RealPrinterSeam& seam = program.seam;
     const char* raws[] = {"25", "12", "40", "7", "33", "48"};
     for (int i = 0; i < reports; ++i) {
         if (i > 0)
-            results.findChild<QPushButton*>(QStringLiteral("cmdReturn"))->click();
-        worksheet.findChild<QRadioButton*>(QStringLiteral("RadioButton2"))->click();
-        worksheet.findChild<QLineEdit*>(QStringLiteral("txtInput1"))->setText(QLatin1String(raws[i]));
-        worksheet.findChild<QLineEdit*>(QStringLiteral("txtInput2"))->setText(QStringLiteral("20"));
-        worksheet.findChild<QPushButton*>(QStringLiteral("cmdCompute"))->click();
+            program.ReturnToWorksheet();
+        program.Compute(QLatin1String(raws[i]), QStringLiteral("20"));
     }
     QCOMPARE(seam.warnings, QStringList());
 
-    QString expected = ToQString(results.ResultsText());
+    QString expected = ToQString(program.results->ResultsText());
     if (selection) {
-        auto* memo = results.findChild<QPlainTextEdit*>(QStringLiteral("memoResults"));
+        auto* memo = program.InResults<QPlainTextEdit>(ResultsControls.Results);
         const QString shown = memo->toPlainText();
         QTextCursor cursor = memo->textCursor();
         cursor.setPosition(shown.indexOf(QLatin1String("score on the PELK=")));
@@ -229,8 +228,7 @@ void RealPrintTest::printedDocumentHoldsExactlyTheText()
     }
 
     const QList<int> jobsBefore = SpooledJobs();
-    results.findChild<QAction*>(selection ? QStringLiteral("mnuPrintSelection") : QStringLiteral("mnuPrint"))
-        ->trigger();
+    program.InResults<QAction>(selection ? ResultsControls.PrintSelection : ResultsControls.PrintAll)->trigger();
     QCOMPARE(seam.errors, QStringList());
     QCOMPARE(seam.printJobs, QStringList{expected});
 

@@ -3,6 +3,7 @@
 // proposals, save failures, Print Selection, Clear Results and Exit.
 
 #include "tests/util/ChildProcess.h"
+#include "tests/util/FileBytes.h"
 #include "tests/util/ProcessLimits.h"
 #include "tests/util/ProgramFixture.h"
 #include "tests/mock/RealPrinterSeam.h"
@@ -24,15 +25,7 @@ const QByteArray HyphenLine(103, '-');
 
 QPlainTextEdit* Memo(const ProgramFixture& program)
 {
-    return program.Find<QPlainTextEdit>(program.results.get(), "memoResults");
-}
-
-QAction* MenuAction(const ProgramFixture& program, const char* name)
-{
-    auto* action = program.results->findChild<QAction*>(QLatin1String(name));
-    if (!action)
-        qFatal("no action named %s", name);
-    return action;
+    return program.InResults<QPlainTextEdit>(ResultsControls.Results);
 }
 
 // What the user sees in the memo, as CR LF separated bytes (the reports are plain ASCII).
@@ -43,16 +36,7 @@ QByteArray MemoAsCrLfBytes(const ProgramFixture& program)
 
 QByteArray ReadFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<cannot read ") + path.toUtf8() + ">";
-    return file.readAll();
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    return FileBytes(path).value_or(QByteArray("<cannot read ") + path.toUtf8() + ">");
 }
 
 void ComputeReports(ProgramFixture& program, int count)
@@ -68,7 +52,7 @@ void ComputeReports(ProgramFixture& program, int count)
 void SaveAs(ProgramFixture& program, const QString& path)
 {
     program.seam.saveAnswers.push_back(path);
-    program.ResultsButton("cmdSaveOutput")->click();
+    program.ResultsButton(ResultsControls.SaveOutput)->click();
 }
 
 }  // namespace
@@ -114,7 +98,7 @@ void ResultsWindowTest::windowAsFirstShown()
     QVERIFY(program.results->menuBar()->geometry().bottom() < client->geometry().top());
     QCOMPARE(program.results->minimumSize(), program.results->maximumSize());
     QCOMPARE(program.results->size(), program.results->minimumSize());
-    QCOMPARE(program.results->focusWidget(), program.ResultsButton("cmdReturn"));
+    QCOMPARE(program.results->focusWidget(), program.ResultsButton(ResultsControls.Return));
     const Qt::WindowFlags flags = program.results->windowFlags();
     QVERIFY(!(flags & (Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)));
 }
@@ -138,7 +122,7 @@ void ResultsWindowTest::saveWritesExactlyTheText()
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("results.txt"));
     if (overExistingFile)
-        QVERIFY(WriteFile(path, QByteArray(20000, 'x') + "\r\n"));
+        QVERIFY(WriteFileBytes(path, QByteArray(20000, 'x') + "\r\n"));
 
     ProgramFixture program;
     ComputeReports(program, reports);
@@ -192,9 +176,9 @@ void ResultsWindowTest::saveDialogNameIsUsedAsTypedAndProposedNext()
     program.Compute("25", "20");
 
     program.seam.saveAnswers.push_back(std::nullopt);
-    program.ResultsButton("cmdSaveOutput")->click();
+    program.ResultsButton(ResultsControls.SaveOutput)->click();
     SaveAs(program, path);
-    program.ResultsButton("cmdSaveOutput")->click();  // cancelled
+    program.ResultsButton(ResultsControls.SaveOutput)->click();  // cancelled
 
     QCOMPARE(program.seam.proposedPaths,
              (QStringList{QStringLiteral("results.txt"), QStringLiteral("results.txt"), path}));
@@ -219,7 +203,7 @@ void ResultsWindowTest::failedSaveShowsErrorAndKeepsOldFile()
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("results.txt"));
     const QByteArray oldContents = "previous results\r\n";
-    QVERIFY(WriteFile(path, oldContents));
+    QVERIFY(WriteFileBytes(path, oldContents));
 
     ProgramFixture program;
     ComputeReports(program, 2);
@@ -323,7 +307,7 @@ void ResultsWindowTest::saveReplacesTheTargetOfALink()
     const QString target = folder.filePath(QStringLiteral("reports/case.txt"));
     const QString link = folder.filePath(QStringLiteral("results.txt"));
     if (targetExists)
-        QVERIFY(WriteFile(target, "previous results\r\n"));
+        QVERIFY(WriteFileBytes(target, "previous results\r\n"));
     QVERIFY(symlink("reports/case.txt", QFile::encodeName(link).constData()) == 0);
 
     ProgramFixture program;
@@ -392,7 +376,7 @@ void ResultsWindowTest::saveKeepsThePermissionsOfTheReplacedFile()
     for (const mode_t mode : {mode_t(0444), mode_t(0640)}) {
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("results.txt"));
-        QVERIFY(WriteFile(path, "previous results\r\n"));
+        QVERIFY(WriteFileBytes(path, "previous results\r\n"));
         QVERIFY(chmod(QFile::encodeName(path).constData(), mode) == 0);
 
         ProgramFixture program;
@@ -425,7 +409,7 @@ void ResultsWindowTest::saveWritesTheFileInPlaceWhereItCannotBeReplaced()
     QTemporaryDir folder;
     const QByteArray folderName = QFile::encodeName(folder.path());
     const QString path = folder.filePath(QStringLiteral("results.txt"));
-    QVERIFY(WriteFile(path, "previous results, longer than nothing at all\r\n"));
+    QVERIFY(WriteFileBytes(path, "previous results, longer than nothing at all\r\n"));
     QVERIFY(chmod(QFile::encodeName(path).constData(), 0666) == 0);
     QVERIFY(chmod(folderName.constData(), sticky ? 01777 : 0555) == 0);
     ProgramFixture program;
@@ -456,7 +440,7 @@ void ResultsWindowTest::printSelectionWithoutSelectionWarns()
 {
     ProgramFixture program;
     program.Compute("25", "20");
-    MenuAction(program, "mnuPrintSelection")->trigger();
+    program.InResults<QAction>(ResultsControls.PrintSelection)->trigger();
     QCOMPARE(program.seam.warnings, QStringList{QStringLiteral("You have not selected any text.")});
     QVERIFY(program.seam.printJobs.isEmpty());
 }
@@ -473,9 +457,9 @@ void ResultsWindowTest::printSelectionSendsExactlyTheSelectedCharacters()
     cursor.setPosition(start);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
     memo->setTextCursor(cursor);
-    program.ResultsButton("cmdSaveOutput")->setFocus();  // the selection outlives the focus
+    program.ResultsButton(ResultsControls.SaveOutput)->setFocus();  // the selection outlives the focus
 
-    MenuAction(program, "mnuPrintSelection")->trigger();
+    program.InResults<QAction>(ResultsControls.PrintSelection)->trigger();
 
     QCOMPARE(program.seam.printJobs,
              QStringList{QStringLiteral("score on the PELK= 25\r\n NART error score= 20\r\n\r\n OUTPUTS:\r\n Scaled")});
@@ -488,7 +472,7 @@ void ResultsWindowTest::printWithoutPrinterShowsError()
     qputenv("CUPS_SERVER", QFile::encodeName(QDir::tempPath() + QStringLiteral("/no-print-server.sock")));
     RealPrinterSeam seam;
     TfrmTemplateResults results(seam);
-    results.findChild<QAction*>(QStringLiteral("mnuPrint"))->trigger();
+    results.findChild<QAction*>(QLatin1String(ResultsControls.PrintAll.Name))->trigger();
     qunsetenv("CUPS_SERVER");
 
     QCOMPARE(seam.errors,
@@ -499,7 +483,7 @@ void ResultsWindowTest::clearThenComputeHasNoHyphenLine()
 {
     ProgramFixture program;
     ComputeReports(program, 2);
-    program.ResultsButton("cmdClearResults")->click();
+    program.ResultsButton(ResultsControls.ClearResults)->click();
     QVERIFY(program.ResultsBytes().isEmpty());
     program.ReturnToWorksheet();
     program.Compute("25", "20");
@@ -529,7 +513,7 @@ void ResultsWindowTest::exitAsksFirst()
     const QByteArray text = program.ResultsBytes();
 
     program.seam.yesNoAnswers.push_back(answer);
-    program.ResultsButton("cmdExit")->click();
+    program.ResultsButton(ResultsControls.Exit)->click();
 
     QCOMPARE(program.seam.questions, QStringList{QStringLiteral("Exit from program?")});
     QCOMPARE(program.seam.endProgramCalls, answer ? 1 : 0);

@@ -77,10 +77,10 @@ void ThemeContrastTest::textsAreReadable()
         const char* name;
     };
     const Checked texts[] = {
-        {program.results.get(), "memoResults"},
-        {program.worksheet.get(), "DescripFld"},
-        {program.worksheet.get(), "memoComments"},
-        {program.worksheet.get(), "txtInput1"},
+        {program.results.get(), ResultsControls.Results.Name},
+        {program.worksheet.get(), WorksheetControls.Description.Name},
+        {program.worksheet.get(), WorksheetControls.Notes.Name},
+        {program.worksheet.get(), WorksheetControls.Inputs[0].Name},
     };
     for (const Checked& checked : texts) {
         auto* widget = program.Find<QWidget>(checked.window, checked.name);

@@ -10,6 +10,8 @@
 #include <QtTest>
 #include <memory>
 
+#include "tests/util/FileBytes.h"
+
 struct DataHome {
     QTemporaryDir root;
 
@@ -19,19 +21,11 @@ struct DataHome {
     QString Folder() const { return root.path() + QLatin1Char('/') + QCoreApplication::applicationName(); }
     QString DataFile() const { return Folder() + QStringLiteral("/quorvale.txt"); }
 
-    QByteArray DataFileBytes() const
-    {
-        QFile file(DataFile());
-        if (!file.open(QIODevice::ReadOnly))
-            return QByteArray();
-        return file.readAll();
-    }
+    // Empty when there is no data file.
+    QByteArray DataFileBytes() const { return FileBytes(DataFile()).value_or(QByteArray()); }
 
     bool WriteDataFile(const QByteArray& bytes) const
     {
-        if (!QDir().mkpath(Folder()))
-            return false;
-        QFile file(DataFile());
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        return QDir().mkpath(Folder()) && WriteFileBytes(DataFile(), bytes);
     }
 };

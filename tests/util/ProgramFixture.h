@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// Both windows wired as the program wires them, with a recording fake for the boxes.
+// Both windows wired as the program wires them, with a recording fake for the boxes (or a
+// seam derived from it), and their controls looked up through the control table.
 
 #include <QApplication>
 #include <QLineEdit>
@@ -11,22 +12,20 @@
 #include <QtTest>
 #include <memory>
 
+#include "core/text/WindowControls.h"
 #include "tests/mock/FakeModalSeam.h"
 #include "ui/ConnectWindows.h"
 #include "ui/TemplateForm.h"
 #include "ui/TemplateResults.h"
 #include "ui/TextConversion.h"
 
-// The worksheet's eight input fields, rows 1 to 8 (the eighth spelled as the layout has it).
-inline const char* const InputFieldNames[8] = {"txtInput1", "txtInput2", "txtInput3", "txtInput4",
-                                               "txtInput5", "txtInput6", "txtInput7", "txtinput8"};
-
-struct ProgramFixture {
-    FakeModalSeam seam;
+template <typename Seam>
+struct ProgramFixtureWith {
+    Seam seam;
     std::unique_ptr<TfrmTemplate> worksheet;
     std::unique_ptr<TfrmTemplateResults> results;
 
-    ProgramFixture()
+    ProgramFixtureWith()
     {
         worksheet = std::make_unique<TfrmTemplate>(seam);
         results = std::make_unique<TfrmTemplateResults>(seam);
@@ -44,22 +43,31 @@ struct ProgramFixture {
         return child;
     }
 
-    QLineEdit* Field(const char* name) const { return Find<QLineEdit>(worksheet.get(), name); }
-    QPushButton* WorksheetButton(const char* name) const { return Find<QPushButton>(worksheet.get(), name); }
-    QPushButton* ResultsButton(const char* name) const { return Find<QPushButton>(results.get(), name); }
+    // A control of either window, looked up by its name in the control table.
+    template <typename T = QWidget>
+    T* InWorksheet(const WindowControl& control) const { return Find<T>(worksheet.get(), control.Name); }
+    template <typename T = QWidget>
+    T* InResults(const WindowControl& control) const { return Find<T>(results.get(), control.Name); }
+
+    // The input field of a row, counted from 0 (the raw score).
+    QLineEdit* Field(std::size_t row) const { return InWorksheet<QLineEdit>(WorksheetControls.Inputs.at(row)); }
+    // The option: 0 the scores alone, 1 with the NART comparison.
+    QRadioButton* Option(std::size_t option) const
+    {
+        return InWorksheet<QRadioButton>(WorksheetControls.OptionButtons.at(option));
+    }
+    QPushButton* WorksheetButton(const WindowControl& control) const { return InWorksheet<QPushButton>(control); }
+    QPushButton* ResultsButton(const WindowControl& control) const { return InResults<QPushButton>(control); }
 
     void Compute(const QString& raw, const QString& nart, bool nartOption = true)
     {
-        if (nartOption)
-            Find<QRadioButton>(worksheet.get(), "RadioButton2")->click();
-        else
-            Find<QRadioButton>(worksheet.get(), "RadioButton1")->click();
-        Field("txtInput1")->setText(raw);
-        Field("txtInput2")->setText(nart);
-        WorksheetButton("cmdCompute")->click();
+        Option(nartOption ? 1 : 0)->click();
+        Field(0)->setText(raw);
+        Field(1)->setText(nart);
+        WorksheetButton(WorksheetControls.Compute)->click();
     }
 
-    void ReturnToWorksheet() { ResultsButton("cmdReturn")->click(); }
+    void ReturnToWorksheet() { ResultsButton(ResultsControls.Return)->click(); }
 
     // The results text as the program's files hold it: Windows-1252, CR LF.
     QByteArray ResultsBytes() const
@@ -68,3 +76,5 @@ struct ProgramFixture {
         return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
     }
 };
+
+using ProgramFixture = ProgramFixtureWith<FakeModalSeam>;

@@ -10,6 +10,7 @@
 #include "core/arithmetic/DecimalText.h"
 #include "core/arithmetic/Extended.h"
 #include "tests/util/CaseNames.h"
+#include "tests/util/X87Extended.h"
 
 namespace {
 
@@ -20,7 +21,11 @@ struct ShortestCase {
     std::string expected;
 };
 
-void PrintTo(const ShortestCase& c, std::ostream* os) { *os << Quoted(c.expected); }
+// The value by its kind and its expected text, which names it exactly.
+void PrintTo(const ShortestCase& c, std::ostream* os)
+{
+    *os << (c.isDouble ? "double " : "extended ") << Quoted(c.expected);
+}
 
 ShortestCase OfDouble(double value, std::string expected) { return {{}, true, value, std::move(expected)}; }
 
@@ -82,7 +87,7 @@ TEST(ShortestText, EqualsToCharsForDoubles)
 }
 #endif
 
-#if PELK_NATIVE_EXTENDED
+#if PELK_HAVE_X87
 std::vector<ExtendedBits> RandomExtended(int count)
 {
     std::mt19937_64 random(5);
@@ -106,7 +111,7 @@ TEST(ShortestText, EqualsToCharsForExtendedValues)
     int failures = 0;
     for (ExtendedBits bits : RandomExtended(40000)) {
         char text[80];
-        const auto result = std::to_chars(text, text + sizeof text, NativeExtended::FromBits(bits).Native());
+        const auto result = std::to_chars(text, text + sizeof text, X87Extended::FromBits(bits).Native());
         const std::string expected(text, result.ptr);
         if (ShortestText(bits) != expected && ++failures <= 10)
             ADD_FAILURE() << ShortestText(bits) << " against " << expected;
@@ -120,7 +125,7 @@ TEST(FixedDigits, EqualToCharsAwayFromTies)
     std::mt19937_64 random(6);
     int failures = 0;
     for (ExtendedBits bits : RandomExtended(20000)) {
-        const long double magnitude = std::fabs(NativeExtended::FromBits(bits).Native());
+        const long double magnitude = std::fabs(X87Extended::FromBits(bits).Native());
         if (magnitude > 1e30L)
             continue;
         const int decimals = static_cast<int>(random() % 25);

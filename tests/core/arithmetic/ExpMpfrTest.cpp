@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <random>
 
+#include "core/arithmetic/ExpTestHooks.h"
 #include "core/arithmetic/Extended.h"
 #include "core/scoring/NormalDistribution.h"
 

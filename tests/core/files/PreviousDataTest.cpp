@@ -40,16 +40,10 @@ TEST_P(PreviousDataBytes, StoreEachTextAsTypedFollowedByABlank)
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, PreviousDataBytes,
-    testing::Values(FileCase{"25", "10", "25 10       "}, FileCase{"25", "", "25        "},
+    testing::Values(FileCase{"25", "10", "25 10       "},  // twelve bytes: a blank after each of the eight texts
+                    FileCase{"25", "", "25        "},
                     FileCase{"025", "7.50", "025 7.50       "}, FileCase{"", "", "        "},
                     FileCase{"- 3", "abc", "- 3 abc       "}));
-
-TEST(PreviousDataWriting, TwelveBytesForTwentyFiveAndTen)
-{
-    const std::string bytes = FormatPreviousData(Fields("25", "10"));
-    EXPECT_EQ(bytes.size(), 12u);
-    EXPECT_EQ(bytes, std::string("25 10") + std::string(7, ' '));
-}
 
 TEST(PreviousDataWriting, HiddenFieldsAreWrittenToo)
 {

@@ -16,43 +16,57 @@ namespace {
 
 struct ReadingCase {
     std::string text;
-    bool fieldError;
-    double value;  // checked only when fieldError is false
+    double value;         // checked when the text is accepted
+    std::string warning;  // the whole box text; empty when the text is accepted
+    int row = 0;          // the field: 0 the raw score, 1 the NART error score
 };
 
-void PrintTo(const ReadingCase& c, std::ostream* os) { *os << Quoted(c.text); }
+void PrintTo(const ReadingCase& c, std::ostream* os)
+{
+    *os << Quoted(c.text);
+    if (c.row != 0)
+        *os << " row " << c.row;
+}
 
 class FieldReader : public testing::TestWithParam<ReadingCase> {};
 
 TEST_P(FieldReader, ReadsTextAsTyped)
 {
     const ReadingCase& c = GetParam();
-    const FieldReading reading = ReadNumericField(c.text, 0);
-    ASSERT_EQ(reading.FieldError.has_value(), c.fieldError) << '"' << c.text << '"';
-    if (c.fieldError) {
-        EXPECT_EQ(reading.FieldError->Kind, RefusalKind::NonNumeric);
+    const FieldReading reading = ReadNumericField(c.text, c.row);
+    ASSERT_EQ(reading.FieldError.has_value(), !c.warning.empty());
+    if (reading.FieldError) {
+        EXPECT_EQ(reading.FieldError->Row, c.row);
+        EXPECT_EQ(reading.FieldError->Kind, c.text.empty() ? RefusalKind::Empty : RefusalKind::NonNumeric);
         EXPECT_EQ(reading.FieldError->FieldText, c.text);
-        EXPECT_EQ(RefusalBoxText(*reading.FieldError),
-                  "INPUT ERROR\r(  Raw score on the PELK:  " + c.text + "  )\r\rEnter numeric data only.");
+        EXPECT_EQ(RefusalBoxText(*reading.FieldError), c.warning);
     } else {
-        EXPECT_EQ(reading.Value, c.value) << '"' << c.text << '"';
+        EXPECT_EQ(reading.Value, c.value);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, FieldReader,
     testing::Values(
-        ReadingCase{"12.5", false, 12.5}, ReadingCase{"  12.5", false, 12.5},
-        ReadingCase{"1 2 . 5", false, 12.5}, ReadingCase{"12.5   ", false, 12.5},
-        ReadingCase{"12 .5", false, 12.5}, ReadingCase{"-3", false, -3.0},
-        ReadingCase{"- 3", false, -3.0}, ReadingCase{"-  3 ", false, -3.0},
-        ReadingCase{".5", false, 0.5}, ReadingCase{"7.", false, 7.0},
-        ReadingCase{"025", false, 25.0}, ReadingCase{".", false, 0.0},
-        ReadingCase{"   ", false, 0.0},
-        ReadingCase{" -3", true, 0}, ReadingCase{"3-", true, 0}, ReadingCase{"--3", true, 0},
-        ReadingCase{"1.2.3", true, 0}, ReadingCase{"1,5", true, 0}, ReadingCase{"+3", true, 0},
-        ReadingCase{"1e2", true, 0}, ReadingCase{"1\t2", true, 0}, ReadingCase{"\t", true, 0},
-        ReadingCase{"4x", true, 0}));
+        ReadingCase{"12.5", 12.5, ""}, ReadingCase{"  12.5", 12.5, ""}, ReadingCase{"1 2 . 5", 12.5, ""},
+        ReadingCase{"12.5   ", 12.5, ""}, ReadingCase{"12 .5", 12.5, ""}, ReadingCase{"-3", -3.0, ""},
+        ReadingCase{"- 3", -3.0, ""}, ReadingCase{"-  3 ", -3.0, ""}, ReadingCase{".5", 0.5, ""},
+        ReadingCase{"7.", 7.0, ""}, ReadingCase{"025", 25.0, ""}, ReadingCase{".", 0.0, ""},
+        ReadingCase{"   ", 0.0, ""},
+        // The reader's two messages: nothing typed, and a text that is not a number.
+        ReadingCase{"", 0, "INPUT ERROR\r\r(  NART error score:  )\r\rData has not been entered in this field.", 1},
+        ReadingCase{"", 0, "INPUT ERROR\r\r(  Raw score on the PELK:  )\r\rData has not been entered in this field."},
+        ReadingCase{"4x", 0, "INPUT ERROR\r(  Raw score on the PELK:  4x  )\r\rEnter numeric data only."},
+        ReadingCase{"4x", 0, "INPUT ERROR\r(  NART error score:  4x  )\r\rEnter numeric data only.", 1},
+        ReadingCase{" -3", 0, "INPUT ERROR\r(  Raw score on the PELK:   -3  )\r\rEnter numeric data only."},
+        ReadingCase{"3-", 0, "INPUT ERROR\r(  Raw score on the PELK:  3-  )\r\rEnter numeric data only."},
+        ReadingCase{"--3", 0, "INPUT ERROR\r(  Raw score on the PELK:  --3  )\r\rEnter numeric data only."},
+        ReadingCase{"1.2.3", 0, "INPUT ERROR\r(  Raw score on the PELK:  1.2.3  )\r\rEnter numeric data only."},
+        ReadingCase{"1,5", 0, "INPUT ERROR\r(  Raw score on the PELK:  1,5  )\r\rEnter numeric data only."},
+        ReadingCase{"+3", 0, "INPUT ERROR\r(  Raw score on the PELK:  +3  )\r\rEnter numeric data only."},
+        ReadingCase{"1e2", 0, "INPUT ERROR\r(  Raw score on the PELK:  1e2  )\r\rEnter numeric data only."},
+        ReadingCase{"1\t2", 0, "INPUT ERROR\r(  Raw score on the PELK:  1\t2  )\r\rEnter numeric data only."},
+        ReadingCase{"\t", 0, "INPUT ERROR\r(  Raw score on the PELK:  \t  )\r\rEnter numeric data only."}));
 
 TEST(FieldReaderEdges, LoneMinusReadsNegativeZeroWithoutError)
 {
@@ -77,7 +91,10 @@ TEST(FieldReaderEdges, PastedTextReadsEveryFractionDigit)
 }
 
 // The reader carries the power of ten from digit to digit; it must give the very bits of
-// dividing each digit by RaiseInt(10, place) afresh.
+// dividing each digit by RaiseInt(10, place) afresh. This pins the reader to that earlier
+// formula, the one it was written from, step for step: it proves the two equivalent, not that
+// either reads a text correctly (the table above does that, and the field reader's fuzzer holds
+// every value within a few rounding steps of the correctly rounded value of its digits).
 double ReadDividingByFreshPowers(const std::string& text)
 {
     double value = 0.0;
@@ -116,27 +133,6 @@ TEST(FieldReaderEdges, PowerOfTenIsFloatingPoint)
     EXPECT_EQ(RaiseInt(10.0, -2), 1.0);
     EXPECT_EQ(RaiseInt(10.0, 3), 1000.0);
     EXPECT_DOUBLE_EQ(RaiseInt(10.0, 25), 1e25);  // would wrap around as an integer
-}
-
-// ---------------------------------------------------------------- the reader's two messages
-
-TEST(Messages, MissingValue)
-{
-    const FieldReading reading = ReadNumericField("", 1);
-    ASSERT_TRUE(reading.FieldError);
-    EXPECT_EQ(reading.FieldError->Row, 1);
-    EXPECT_EQ(reading.FieldError->Kind, RefusalKind::Empty);
-    EXPECT_EQ(RefusalBoxText(*reading.FieldError),
-              "INPUT ERROR\r\r(  NART error score:  )\r\rData has not been entered in this field.");
-}
-
-TEST(Messages, NonNumeric)
-{
-    const FieldReading reading = ReadNumericField("4x", 0);
-    ASSERT_TRUE(reading.FieldError);
-    EXPECT_EQ(reading.FieldError->Row, 0);
-    EXPECT_EQ(RefusalBoxText(*reading.FieldError),
-              "INPUT ERROR\r(  Raw score on the PELK:  4x  )\r\rEnter numeric data only.");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/arithmetic/DecimalText.h"
 #include "core/scoring/NumberFormat.h"
 #include "tests/util/CaseNames.h"
 
@@ -16,7 +17,17 @@ struct FixedCase {
     std::string expected;
 };
 
-void PrintTo(const FixedCase& c, std::ostream* os) { *os << Quoted(c.expected); }
+// The value as the shortest text of its double, or of its extended value where no double holds it.
+void PrintTo(const FixedCase& c, std::ostream* os)
+{
+    const double asDouble = static_cast<double>(c.value);
+    if (Extended(asDouble) == c.value)
+        *os << ShortestText(asDouble);
+    else
+        *os << "extended " << ShortestText(c.value.Bits());
+    *os << " width " << c.width << " decimals " << c.decimals << ' '
+        << Quoted(c.separator);
+}
 
 class FixedFormat : public testing::TestWithParam<FixedCase> {};
 

@@ -33,20 +33,20 @@ std::string Lines(const std::vector<std::string>& lines)
     return text;
 }
 
-// Everything down to and including the empty line after the paper's reference.
+// Everything down to and including the empty line after the paper's reference, written out
+// here rather than taken from the library, so that a changed line cannot pass.
 std::vector<std::string> Heading()
 {
     return {"",
             Title,
             "",
             " THIS PROGRAM IMPLEMENTS STATISTICAL METHODS DEVELOPED IN THE FOLLOWING PAPER:",
-            ReferenceLines[0],
-            ReferenceLines[1],
-            ReferenceLines[2],
+            " The published paper on PELK scaled scores, confidence limits on true scores, and NART",
+            " estimates of premorbid PELK performance. Its methods, as this program carries them out,",
+            " are set out in method.md, the documentation that accompanies this program.",
             ""};
 }
 
-// A function, not a global: the reference lines are globals of the library.
 std::string WorkedExample()
 {
     std::vector<std::string> lines = Heading();
@@ -131,8 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"first", "second", "third"},
                   {" User's Notes: first", Indent + "second", Indent + "third", " "}},
         NotesCase{"FirstLineEmpty", {"", "text"}, {" User's Notes: ", Indent + "text", " "}},
-        NotesCase{"EmptyLineInside", {"a", "", "b"}, {" User's Notes: a", Indent, Indent + "b", " "}}),
-    [](const testing::TestParamInfo<NotesCase>& info) { return std::string(info.param.name); });
+        NotesCase{"EmptyLineInside", {"a", "", "b"}, {" User's Notes: a", Indent, Indent + "b", " "}}));
 
 // Whole reports: everything after the paper's reference.
 struct WholeReportCase {
@@ -183,8 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                             " Discrepancy between premorbid and obtained raw scores = 7.0",
                             " One-tailed probability for discrepancy = 0.037",
                             "",
-                        }}),
-    [](const testing::TestParamInfo<WholeReportCase>& info) { return std::string(info.param.name); });
+                        }}));
 
 TEST(Report, FieldTextsAreEchoedAsTyped)
 {

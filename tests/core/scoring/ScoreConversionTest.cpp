@@ -24,6 +24,8 @@ struct ConversionCase {
     bool tooManySteps;
 };
 
+void PrintTo(const ConversionCase& c, std::ostream* os) { *os << "raw " << c.raw << " NART " << c.nart; }
+
 class ConversionTable : public testing::TestWithParam<ConversionCase> {};
 
 // Scores go through the field reader, as they do in the program: its digit-by-digit
@@ -61,7 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"25", "25", "11", "11", " 9", "13", "22.1", "-2.9", "0.233", 5, false},
         ConversionCase{"13.1", "13", " 4", " 5", " 3", " 7", "26.0", "12.9", "0.001", 6, false},
         // The discrepancy is exactly -0.25 here: it rounds away from zero.
-        ConversionCase{"22.4", "25", "10", "10", " 8", "12", "22.1", "-0.3", "0.475", 3, false}));
+        ConversionCase{"22.4", "25", "10", "10", " 8", "12", "22.1", "-0.3", "0.475", 3, false},
+        // Stages 2 and 3 agree by chance near z = 6.5986: the loop ends with 0.054 where the
+        // normal tail is about 2e-11.
+        ConversionCase{"4.08", "0.69", " 1", " 3", " 1", " 5", "29.9", "25.8", "0.054", 3, false}));
 
 TEST(ScoreConversion, ExactValuesOfTheExtremes)
 {
@@ -110,6 +115,8 @@ struct ThresholdCase {
     double raw;
     double scaled;
 };
+
+void PrintTo(const ThresholdCase& c, std::ostream* os) { *os << "raw " << c.raw; }
 
 class ScaledScoreThresholds : public testing::TestWithParam<ThresholdCase> {};
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// What an input field lets through: the keystroke filter and the length limit, with the
-// warning texts they show.
+// The typing rules of the input fields: which typed characters a field lets through and how
+// long its text may grow, with the warnings they give. The worksheet applies them to its
+// widgets in ui/InputFieldFilter.
 
 #include <cstddef>
 #include <optional>

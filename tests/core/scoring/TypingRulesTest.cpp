@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/scoring/KeystrokeFilter.h"
+#include "core/scoring/TypingRules.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "core/scoring/KeystrokeFilter.h"
+#include "core/scoring/TypingRules.h"
 
 #include "core/text/ProgramTexts.h"
 

@@ -1,17 +1,34 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// A copy of the conversion as it computed before the program had its own arithmetic: the
-// compiler's x87 long double and the C library's expl. Kept for the benchmark only, to
-// compare speed; nothing in the program uses it.
+// The conversion written directly on the x87's 80-bit long double, as x86-64 Linux computed
+// it before the integer arithmetic became the only one: the same steps and constants, the
+// four operations and conversions done by the x87 and the program's own exp on the x87's
+// bits. The benchmarks hold the integer path against it; it trusts the x87 control word,
+// so nothing but the benchmarks uses it.
 
 #include <cmath>
+#include <cstring>
 
-namespace todays_native_path {
+#include "core/arithmetic/Extended.h"
+
+namespace x87_conversion {
+
+inline long double X87Exp(long double x)
+{
+    ExtendedBits bits;
+    std::memcpy(&bits.Significand, &x, 8);
+    std::memcpy(&bits.SignExponent, reinterpret_cast<const char*>(&x) + 8, 2);
+    bits = ExpBits(bits);
+    long double result = 0;
+    std::memcpy(&result, &bits.Significand, 8);
+    std::memcpy(reinterpret_cast<char*>(&result) + 8, &bits.SignExponent, 2);
+    return result;
+}
 
 inline double NormalDensity(double x)
 {
-    return static_cast<double>(std::exp((-0.5L * x) * x) * 0.39894228L);
+    return static_cast<double>(X87Exp((-0.5L * x) * x) * 0.39894228L);
 }
 
 struct Integrator {
@@ -88,4 +105,4 @@ inline Results ConvertScores(double raw, double nart, double scaled)
     return results;
 }
 
-}  // namespace todays_native_path
+}  // namespace x87_conversion

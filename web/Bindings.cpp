@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: MIT
+// What the browser page asks of the core. The page holds its texts as JavaScript strings,
+// which arrive here as UTF-8 and go through the program's code page, Windows-1252, exactly
+// where the desktop's widgets hand their texts to the core; every rule stays in the core.
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <array>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/csv/BatchCsv.h"
+#include "core/files/PreviousData.h"
+#include "core/scoring/ComputeWorksheet.h"
+#include "core/scoring/InputRefusal.h"
+#include "core/scoring/ReportText.h"
+#include "core/scoring/TypingRules.h"
+#include "core/scoring/WorksheetSettings.h"
+#include "core/text/DecimalSeparator.h"
+#include "core/text/ProgramTexts.h"
+#include "core/text/Windows1252.h"
+
+using emscripten::val;
+
+namespace {
+
+std::string FromPage(const std::string& utf8) { return Utf8ToWindows1252(utf8); }
+
+val ToPage(const std::string& windows1252) { return val(Windows1252ToUtf8(windows1252)); }
+
+val ToPage(const std::vector<std::string>& lines)
+{
+    val array = val::array();
+    for (const std::string& line : lines)
+        array.call<void>("push", ToPage(line));
+    return array;
+}
+
+std::vector<std::string> LinesFromPage(const val& array)
+{
+    std::vector<std::string> lines;
+    const unsigned length = array["length"].as<unsigned>();
+    lines.reserve(length);
+    for (unsigned i = 0; i < length; ++i)
+        lines.push_back(FromPage(array[i].as<std::string>()));
+    return lines;
+}
+
+// The program's fixed texts and the worksheet's settings, read once by the page.
+val Texts()
+{
+    const WorksheetSettings settings;
+    val texts = val::object();
+    texts.set("programTitle", ToPage(ProgramTitle));
+    texts.set("dataFileName", ToPage(DataFileName));
+    texts.set("description", ToPage(DescriptionText));
+    texts.set("descriptionName", ToPage(DescriptionAccessibleName));
+    texts.set("inputCaptions", ToPage(std::vector<std::string>(InputCaptions.begin(), InputCaptions.end())));
+    texts.set("commentsCaption", ToPage(CommentsCaption));
+    texts.set("optionsCaption", ToPage(OptionsCaption));
+    texts.set("optionCaptions", ToPage(std::vector<std::string>(OptionCaptions.begin(), OptionCaptions.end())));
+    texts.set("computeCaption", ToPage(ComputeCaption));
+    texts.set("clearDataCaption", ToPage(ClearDataCaption));
+    texts.set("exitCaption", ToPage(ExitCaption));
+    texts.set("resultsInitialCaption", ToPage(ResultsInitialCaption));
+    texts.set("resultsCaption", ToPage(ResultsCaptionPrefix + ProgramTitle));
+    texts.set("saveOutputCaption", ToPage(SaveOutputCaption));
+    texts.set("clearResultsCaption", ToPage(ClearResultsCaption));
+    texts.set("returnCaption", ToPage(ReturnCaption));
+    texts.set("printerMenuCaption", ToPage(PrinterMenuCaption));
+    texts.set("printAllCaption", ToPage(PrintAllCaption));
+    texts.set("printSelectionCaption", ToPage(PrintSelectionCaption));
+    texts.set("resultsName", ToPage(ResultsAccessibleName));
+    texts.set("proposedSaveName", ToPage(ProposedSaveName));
+    texts.set("warningTitle", ToPage(WarningTitle));
+    texts.set("errorTitle", ToPage(ErrorTitle));
+    texts.set("confirmTitle", ToPage(ConfirmTitle));
+    texts.set("exitQuestion", ToPage(ExitQuestion));
+    texts.set("noSelectionWarning", ToPage(NoSelectionWarning));
+    texts.set("tooManyStepsWarning", ToPage(TooManyStepsWarning));
+    texts.set("inputCount", settings.InputCount);
+    texts.set("restoreCount", settings.RestoreCount);
+    return texts;
+}
+
+// One Compute command. entry: { fieldTexts: [8 strings], fieldVisible: [8 booleans],
+// nartOption, notesLines: [strings as displayed], decimalSeparator }.
+// Gives { refused: true, row, warning } or { refused: false, tooManySteps, reportLines }.
+val Compute(const val& page)
+{
+    WorksheetEntry entry;
+    for (std::size_t k = 0; k < entry.FieldTexts.size(); ++k) {
+        entry.FieldTexts[k] = FromPage(page["fieldTexts"][k].as<std::string>());
+        entry.FieldVisible[k] = page["fieldVisible"][k].as<bool>();
+    }
+    entry.NartOption = page["nartOption"].as<bool>();
+    entry.NotesLines = LinesFromPage(page["notesLines"]);
+    entry.DecimalSeparator = FromPage(page["decimalSeparator"].as<std::string>());
+
+    const WorksheetOutcome outcome = ComputeWorksheet(entry);
+    val shown = val::object();
+    if (const auto* refusal = std::get_if<InputRefusal>(&outcome)) {
+        shown.set("refused", true);
+        shown.set("row", refusal->Row);
+        shown.set("warning", ToPage(RefusalBoxText(*refusal, entry.DecimalSeparator)));
+        return shown;
+    }
+    const ComputedReport& computed = std::get<ComputedReport>(outcome);
+    shown.set("refused", false);
+    shown.set("tooManySteps", computed.Results.TooManySteps);
+    shown.set("reportLines", ToPage(computed.ReportLines));
+    return shown;
+}
+
+// What the appending rule adds to the results text for one report (CR LF line ends). Only
+// the addition goes back, so that the text already there, which the user may have typed
+// with characters the code page lacks, stays as it is. The rule looks only at whether the
+// text is empty and whether it ends with a line end, which the conversion keeps.
+val AppendedText(const std::string& resultsText, const val& reportLines)
+{
+    const std::string before = FromPage(resultsText);
+    std::string after = before;
+    AppendReportLines(after, LinesFromPage(reportLines));
+    return ToPage(after.substr(before.size()));
+}
+
+// The keystroke filter for a typed text: a character the code page holds as one byte is
+// judged by the core; a composed text, or a character the code page lacks, is no character
+// a number is typed with. Gives { accepted, warning }.
+val FilterKey(const std::string& typed)
+{
+    const std::string character = FromPage(typed);
+    const KeyFilterResult result = FilterNumericKey(character.size() == 1 ? character[0] : '\0');
+    val verdict = val::object();
+    verdict.set("accepted", !result.Warning.has_value());
+    verdict.set("warning", result.Warning ? ToPage(*result.Warning) : val::null());
+    return verdict;
+}
+
+// The length rule for a field's text, counted in the code page's characters.
+// Gives { cut: false } or { cut: true, text: the first six characters, warning }.
+val LimitLength(const std::string& fieldText)
+{
+    const std::string text = FromPage(fieldText);
+    val verdict = val::object();
+    if (text.size() <= MaximumInputLength) {
+        verdict.set("cut", false);
+        return verdict;
+    }
+    const LengthLimitResult result = LimitInputLength(text);
+    verdict.set("cut", true);
+    verdict.set("text", ToPage(result.Text));
+    verdict.set("warning", result.Warning ? ToPage(*result.Warning) : val::null());
+    return verdict;
+}
+
+// The bytes of the previous-data file for the eight field texts, one character per byte.
+val PreviousDataBytes(const val& fieldTexts)
+{
+    std::array<std::string, 8> texts;
+    for (std::size_t k = 0; k < texts.size(); ++k)
+        texts[k] = FromPage(fieldTexts[k].as<std::string>());
+    const std::string bytes = FormatPreviousData(texts);
+    return val::global("Uint8Array").new_(val(emscripten::typed_memory_view(bytes.size(),
+        reinterpret_cast<const unsigned char*>(bytes.data()))));
+}
+
+// A text as the program writes it to a file: its Windows-1252 bytes.
+val Windows1252Bytes(const std::string& text)
+{
+    const std::string bytes = FromPage(text);
+    return val::global("Uint8Array").new_(val(emscripten::typed_memory_view(bytes.size(),
+        reinterpret_cast<const unsigned char*>(bytes.data()))));
+}
+
+// A text as the program's code page gives it back: a character it lacks becomes '?'.
+val ThroughCodePage(const std::string& text) { return ToPage(FromPage(text)); }
+
+// The decimal separator of reports for the separator of the browser's language.
+val ReportSeparator(const std::string& localeSeparator)
+{
+    return ToPage(ReportDecimalSeparator(localeSeparator));
+}
+
+// One golden-table row scored by the core, with the result columns pelk-batch writes.
+val ResultColumns(const std::string& rawCell, const std::string& nartCell, bool nartOption)
+{
+    std::string columns;
+    AppendResultColumns(columns, ScoreCells(rawCell, nartCell, nartOption), nartOption);
+    return val(columns);
+}
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(pelk)
+{
+    emscripten::function("texts", &Texts);
+    emscripten::function("compute", &Compute);
+    emscripten::function("appendedText", &AppendedText);
+    emscripten::function("filterKey", &FilterKey);
+    emscripten::function("limitLength", &LimitLength);
+    emscripten::function("previousDataBytes", &PreviousDataBytes);
+    emscripten::function("windows1252Bytes", &Windows1252Bytes);
+    emscripten::function("throughCodePage", &ThroughCodePage);
+    emscripten::function("reportSeparator", &ReportSeparator);
+    emscripten::function("resultColumns", &ResultColumns);
+}

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: MIT
+// The calculator in a browser: start-up, the two windows as two views of one page (one
+// shown at a time, the page's title the shown window's caption), and the end of a session.
+
+import { MessageBoxes } from "./boxes.js";
+import { loadCore, reasonOf } from "./core.js";
+import { ResultsWindow } from "./results.js";
+import { Worksheet } from "./worksheet.js";
+
+// The width of a window with its frame; a narrower screen scales the page down.
+const WindowWidth = 794;
+
+class App {
+    constructor(core) {
+        this.core = core;
+        this.texts = core.texts();
+        this.boxes = new MessageBoxes(this.texts);
+        this.root = document.getElementById("app");
+        this.ended = document.getElementById("ended");
+        this.worksheet = new Worksheet(this);
+        this.results = new ResultsWindow(this);
+        // The focus each view had when it was hidden: hiding a view drops it.
+        this.focusOf = new Map();
+        document.getElementById("startAgain").addEventListener("click", () => this.start());
+    }
+
+    // As the program starts: the worksheet and a hidden, empty results window.
+    start() {
+        this.worksheet.FormCreate();
+        this.results.FormCreate();
+        this.focusOf.clear();
+        this.ended.hidden = true;
+        this.root.hidden = false;
+        this.showWorksheet();
+    }
+
+    show(section, caption) {
+        for (const view of [this.worksheet.section, this.results.section, this.ended]) {
+            if (view === section || view.hidden)
+                continue;
+            if (view.contains(document.activeElement))
+                this.focusOf.set(view, document.activeElement);
+            view.hidden = true;
+        }
+        section.hidden = false;
+        document.title = caption;
+    }
+
+    showWorksheet() {
+        this.show(this.worksheet.section, this.texts.programTitle);
+        this.worksheet.FormShow(this.focusOf.get(this.worksheet.section));
+    }
+
+    // The results window is shown first, then the worksheet hidden, the caption set and the
+    // report appended.
+    showResults(reportLines) {
+        this.show(this.results.section, this.texts.resultsCaption);
+        this.results.FormShow(this.focusOf.get(this.results.section));
+        this.results.ReceiveReport(reportLines);
+    }
+
+    // Exit answered Yes: nothing is kept on the page. The previous-data file stays, as the
+    // desktop leaves its file.
+    end() {
+        this.worksheet.FormCreate();
+        this.results.FormCreate();
+        this.focusOf.clear();
+        this.show(this.ended, this.texts.programTitle);
+        window.close();  // closes only a window that a script opened; otherwise the page says it
+        document.getElementById("startAgain").focus();
+    }
+}
+
+function fitToWidth() {
+    const available = document.documentElement.clientWidth - 8;
+    const fit = Math.min(1, Math.max(0.25, available / WindowWidth));
+    document.documentElement.style.setProperty("--fit", String(fit));
+}
+
+async function main() {
+    fitToWidth();
+    window.addEventListener("resize", fitToWidth);
+    try {
+        new App(await loadCore()).start();
+    } catch (error) {
+        const failure = document.getElementById("startFailure");
+        failure.textContent = `This browser cannot run the calculator: ${reasonOf(error)}`;
+        failure.hidden = false;
+        return;
+    }
+    performance.mark("pelk:ready");
+    if (document.documentElement.dataset.build === "site" && "serviceWorker" in navigator)
+        navigator.serviceWorker.register("sw.js").catch(() => {});
+}
+
+main();

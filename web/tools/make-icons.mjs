@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+// Draws the program's icon (data/org.pelkcalculator.Pelk.svg) as the PNG icons of the web app
+// manifest, web/page/icon-192.png and icon-512.png, in headless chromium. Run by hand when the
+// icon changes: node web/tools/make-icons.mjs
+
+import { readFileSync, writeFileSync } from "node:fs";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { launchBrowser } from "../test/browser.mjs";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const svg = readFileSync(join(here, "..", "..", "data", "org.pelkcalculator.Pelk.svg"));
+
+const browser = await launchBrowser();
+try {
+    for (const size of [192, 512]) {
+        const page = await browser.context.newPage();
+        await page.setViewportSize({ width: size, height: size });
+        await page.setContent(`<html><body style="margin:0"><img style="display:block;width:${size}px;height:${size}px" ` +
+            `src="data:image/svg+xml;base64,${svg.toString("base64")}"></body></html>`);
+        await page.locator("img").evaluate((image) => image.decode());
+        writeFileSync(join(here, "..", "page", `icon-${size}.png`), await page.screenshot({ omitBackground: true }));
+        await page.close();
+    }
+} finally {
+    await browser.close();
+}
