@@ -344,7 +344,7 @@ void ResultsWindowTest::saveRefusesALinkPlantedInASharedFolder()
     QVERIFY(QDir().mkdir(shared) && QDir().mkdir(own));
     const QString target = own + QStringLiteral("/case.txt");
     if (targetExists)
-        QVERIFY(WriteFile(target, "previous results\r\n"));
+        QVERIFY(WriteFileBytes(target, "previous results\r\n"));
     QVERIFY(chown(QFile::encodeName(own).constData(), WritingUser, WritingUser) == 0);
     const QString link = shared + QStringLiteral("/results.txt");
     QVERIFY(symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0);
