@@ -16,6 +16,9 @@ int main(int argc, char* argv[])
 {
     // Before anything is opened: a file must never take the place of a closed stderr.
     OpenStandardDescriptors();
+    // Under a file-size limit (ulimit -f), a save that passes it shows "File too large" and
+    // keeps the results, rather than the signal ending the program.
+    IgnoreFileSizeLimitSignal();
     // --help, --version and usage errors are answered before any window or display exists.
     if (const std::optional<int> status = AnswerCommandLine(argc, argv))
         return *status;

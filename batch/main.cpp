@@ -25,6 +25,8 @@
 int main(int argc, char** argv)
 {
     OpenStandardDescriptors();
+    // A size limit (ulimit -f) ends the run with a message and status 2, not silently.
+    IgnoreFileSizeLimitSignal();
     RemoveTemporaryFileOnSignals();
     CLI::App app{"Scores the PELK raw scores (and NART error scores) of a CSV file, one row per "
                  "person, exactly as the worksheet does.",
@@ -48,6 +50,19 @@ int main(int argc, char** argv)
         return status == 0 ? 0 : 2;
     }
 
+    std::unique_ptr<Output> output;
+    int status = 2;
+    // After a failure: the temporary file is gone, or the user is told where it stays.
+    const auto abandonOutput = [&] {
+        if (!output)
+            return;
+        try {
+            const std::string left = output->Abandon();
+            if (!left.empty())
+                std::fprintf(stderr, "pelk-batch: %s\n", left.c_str());
+        } catch (const std::bad_alloc&) {
+        }
+    };
     try {
         std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(nullptr, std::fclose);
         std::FILE* input = stdin;
@@ -60,25 +75,29 @@ int main(int argc, char** argv)
             inputName = inputPath;
         }
         CsvReader reader(input, inputName);
-        std::unique_ptr<Output> output =
-            outputPath.empty() ? std::make_unique<Output>() : std::make_unique<Output>(outputPath);
+        const bool onTerminal = isatty(STDERR_FILENO) != 0;
+        output = outputPath.empty() ? std::make_unique<Output>() : std::make_unique<Output>(outputPath, onTerminal);
 
         BatchOptions options;
         options.NartOption = !noNart;
         options.Format = format == "report" ? OutputFormat::Report : OutputFormat::Csv;
-        options.ShowProgress = isatty(STDERR_FILENO) != 0;
+        options.ShowProgress = onTerminal;
         options.DecimalSeparator = ReportDecimalSeparator(EnvironmentDecimalSeparator());
-        const int status = RunBatch(reader, *output, options, stderr);
+        status = RunBatch(reader, *output, options, stderr);
         output->Commit();
+        return status;
+    } catch (const TemporaryFileLeft& left) {
+        // The results are complete; only the temporary file stayed behind.
+        std::fprintf(stderr, "pelk-batch: %s: written, but its temporary file %s could not be removed: %s\n",
+                     left.Path().c_str(), left.TemporaryPath().c_str(), left.Reason().c_str());
         return status;
     } catch (const BatchError& error) {
         std::fprintf(stderr, "pelk-batch: %s\n", error.what());
-        return 2;
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "pelk-batch: out of memory\n");
-        return 2;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "pelk-batch: %s\n", error.what());
-        return 2;
     }
+    abandonOutput();
+    return 2;
 }

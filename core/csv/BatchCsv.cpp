@@ -5,6 +5,7 @@
 
 #include "core/arithmetic/DecimalText.h"
 #include "core/text/ProgramTexts.h"
+#include "core/text/TextHead.h"
 #include "core/text/Windows1252.h"
 
 const std::array<std::string_view, 8> ResultColumnNames = {
@@ -132,5 +133,5 @@ void AppendResultColumns(std::string& line, const WorksheetOutcome& outcome, boo
 
 std::string RefusalNote(const InputRefusal& refusal)
 {
-    return Windows1252ToUtf8(RefusalMessage(refusal, ShowControlBytes(refusal.FieldText), ".", " "));
+    return Windows1252ToUtf8(RefusalMessage(refusal, ShowControlBytes(TextHead(refusal.FieldText)), ".", " "));
 }

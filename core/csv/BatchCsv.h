@@ -43,5 +43,6 @@ void AppendResultColumns(std::string& line, const WorksheetOutcome& outcome, boo
 // A refusal's message on one line, in UTF-8, for the note and the diagnostics: blanks for
 // the box's line breaks, every control byte of the field's text as \xHH and a backslash as
 // \\ (so a NUL or a line break in a cell cannot cut the line short), the value read with
-// the point.
+// the point. Of a long text only the head is quoted, with its length (TextHead), so that a
+// cell of hundreds of megabytes gives a readable line, not one as long.
 std::string RefusalNote(const InputRefusal& refusal);

@@ -1,57 +1,45 @@
 // SPDX-License-Identifier: MIT
+// The file writer's ways, the same on every platform; the system calls are in the
+// platform's half (FileWriterPlatform.h).
 #include "core/files/FileWriter.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
-#include <cstdint>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
+#include "core/files/FileWriterPlatform.h"
 
-#ifdef _WIN32
-#include <io.h>
-#include <share.h>
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
+namespace Platform = WriterPlatform;
+using Platform::Kind;
 
 namespace {
 
 std::string Reason(int error)
 {
-    return std::strerror(error);
+    switch (error) {
+    case Platform::NotOwnedError:
+        return "it belongs to another user";
+    case Platform::PermissionsNotLimitedError:
+        return "its permissions cannot be limited to its owner";
+    case Platform::DescriptorNotOpenError:
+        return "it names a descriptor that is not open";
+    case Platform::DescriptorNotWritableError:
+        return "it names a descriptor that is not open for writing";
+    case Platform::NotRegularError:
+        return "it is not a regular file";
+    default:
+        return std::strerror(error);
+    }
 }
 
-// The temporary file of the write in progress, for the signal handler: a path prepared
-// before the file exists, so the handler only has to unlink it.
-std::atomic<const char*> signalTemporaryPath{nullptr};
+}  // namespace
 
-#ifdef _WIN32
-const int CleanedUpSignals[] = {SIGINT, SIGTERM};
-#else
-const int CleanedUpSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
-#endif
+namespace WriterPlatform {
 
-extern "C" void RemoveTemporaryFileAndDie(int signalNumber)
-{
-    if (const char* temporary = signalTemporaryPath.load())
-#ifdef _WIN32
-        _unlink(temporary);
-#else
-        unlink(temporary);
-#endif
-    std::signal(signalNumber, SIG_DFL);
-    std::raise(signalNumber);
-}
-
-// Six letters or digits for a temporary file's name.
 std::string RandomSuffix()
 {
     static std::mt19937_64 generator = [] {
@@ -68,469 +56,299 @@ std::string RandomSuffix()
     return suffix;
 }
 
-#ifdef _WIN32
-
-std::wstring Wide(const std::string& text)
+std::string TemporaryFileName(std::string_view name, std::size_t limit, std::string_view suffix)
 {
-    if (text.empty())
-        return std::wstring();
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-    return wide;
+    const std::string tail = ".tmp-" + std::string(suffix);
+    std::size_t keep = limit > tail.size() ? std::min(name.size(), limit - tail.size()) : 0;
+    // A cut before a continuation byte would split a character: cut before its first byte.
+    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+        --keep;
+    return std::string(name.substr(0, keep)) + tail;
 }
 
-int ErrnoOf(DWORD error)
-{
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-        return ENOENT;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-        return EACCES;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return ENOSPC;
-    case ERROR_WRITE_PROTECT:
-        return EROFS;
-    default:
-        return EIO;
-    }
-}
+}  // namespace WriterPlatform
 
-// What stands at a path: -1 nothing, 0 a regular file, 1 a folder, 2 a device or pipe.
-int KindOf(const std::string& path, int& error)
-{
-    const std::wstring wide = Wide(path);
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return 1;
-    HANDLE handle = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        error = ErrnoOf(GetLastError());
-        return -1;
-    }
-    const DWORD type = GetFileType(handle);
-    CloseHandle(handle);
-    return type == FILE_TYPE_DISK ? 0 : 2;
-}
-
-#else
-
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
-}
-
-// Follows the links at the path to the file they name. A link inside /proc (such as
-// /dev/stdout's) names an open descriptor, not a path: such a path is written as given.
-struct Resolution {
-    std::string Path;
-    bool ThroughProcess = false;
-    int Error = 0;
-};
-
-Resolution ResolveLinks(const std::string& path)
-{
-    std::string current = path;
-    for (int hop = 0; hop < 40; ++hop) {
-        struct stat status {};
-        if (lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
-            return {current};
-        if (current.rfind("/proc/", 0) == 0)
-            return {path, true};
-        std::vector<char> buffer(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1);
-        ssize_t length = 0;
-        while ((length = readlink(current.c_str(), buffer.data(), buffer.size())) ==
-               static_cast<ssize_t>(buffer.size()))
-            buffer.resize(buffer.size() * 2);
-        if (length <= 0)
-            return {current};
-        std::string next(buffer.data(), static_cast<std::size_t>(length));
-        if (next[0] != '/') {
-            const std::size_t slash = current.rfind('/');
-            if (slash != std::string::npos)
-                next = current.substr(0, slash + 1) + next;
-        }
-        current = next;
-    }
-    return {current, false, ELOOP};
-}
-
-// The signals that remove the temporary file, held off while it is created and named.
-class SignalsHeld {
-public:
-    SignalsHeld()
-    {
-        sigset_t held;
-        sigemptyset(&held);
-        for (int signalNumber : CleanedUpSignals)
-            sigaddset(&held, signalNumber);
-        sigprocmask(SIG_BLOCK, &held, &previous);
-    }
-    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-
-private:
-    sigset_t previous;
-};
-
-#endif
-
-// Writes every byte to an open descriptor; returns 0 or the system's error.
-int WriteAll(int descriptor, std::string_view bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const std::size_t chunk = std::min<std::size_t>(bytes.size() - done, 1u << 30);
-#ifdef _WIN32
-        const int written = _write(descriptor, bytes.data() + done, static_cast<unsigned>(chunk));
-#else
-        const ssize_t written = write(descriptor, bytes.data() + done, chunk);
-#endif
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (written == 0)
-            return ENOSPC;
-        done += static_cast<std::size_t>(written);
-    }
-    return 0;
-}
-
-int CloseDescriptor(int& descriptor)
-{
-    if (descriptor < 0)
-        return 0;
-#ifdef _WIN32
-    const int closed = _close(descriptor);
-#else
-    const int closed = close(descriptor);
-#endif
-    descriptor = -1;
-    return closed == 0 ? 0 : errno;
-}
-
-int SyncDescriptor(int descriptor)
-{
-#ifdef _WIN32
-    return _commit(descriptor) == 0 ? 0 : errno;
-#else
-    return fsync(descriptor) == 0 ? 0 : errno;
-#endif
-}
-
-int TruncateDescriptor(int descriptor)
-{
-#ifdef _WIN32
-    return _chsize_s(descriptor, 0);
-#else
-    return ftruncate(descriptor, 0) == 0 ? 0 : errno;
-#endif
-}
-
-}  // namespace
-
-FileWriter::FileWriter(const std::string& path, FileTarget target) : path(path), targetPath(path), target(target)
+FileWriter::FileWriter(const std::string& path, FileTarget target, const std::function<void()>& waitingForReader)
+    : path(path), targetPath(path), target(target)
 {
     if (path.empty())
         Fail(ENOENT);
+    const Platform::Target found = ResolveTarget();
+    ChooseWay(found, waitingForReader);
+}
 
-    bool existingRegular = false;
-#ifdef _WIN32
-    // A link at the path is replaced by the move itself, so the private file is never
-    // written through one; a user's link is not followed on this platform.
-    int kindError = 0;
-    const int kind = KindOf(path, kindError);
-    if (kind < 0 && kindError != ENOENT)
-        Fail(kindError);
-    if (kind == 1)
+// Step 1: what the path names, its links followed (the private file's last one excepted).
+Platform::Target FileWriter::ResolveTarget()
+{
+    Platform::Target found = Platform::Resolve(path, target != FileTarget::Private);
+    if (found.Error != 0)
+        Fail(found.Error);
+    switch (found.What) {
+    case Kind::Directory:
         Fail(EISDIR);
-    if (kind == 2) {
-        if (target != FileTarget::Stream)
-            throw FileWriteError(path, "it is not a regular file");
-        way = Way::InPlace;
-        regular = false;
-        if (_wsopen_s(&descriptor, Wide(path).c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0) != 0)
-            Fail(errno);
+    case Kind::Refused:
+        Fail((found.Link == path ? "it is a link" : "the link " + found.Link + " on the way to it is one") +
+             std::string(" that another user made in a folder where everyone may make files; such a link is "
+                         "not followed"));
+    case Kind::Stream:
+    case Kind::Descriptor:
+        if (target == FileTarget::Document)
+            Fail(Platform::NotRegularError);
+        break;
+    case Kind::Missing:
+    case Kind::Regular:
+        break;
+    }
+    targetPath = found.Path;
+    existingRegular = found.What == Kind::Regular;
+    return found;
+}
+
+// Step 2: how the bytes reach the file.
+void FileWriter::ChooseWay(const Platform::Target& found, const std::function<void()>& waitingForReader)
+{
+    const bool stream = found.What == Kind::Stream || found.What == Kind::Descriptor;
+    if (stream && target == FileTarget::Stream) {
+        // Written straight into: a pipe, a device or an open descriptor is never replaced.
+        way = Way::Straight;
+        if (const int error = Platform::OpenStream(found, waitingForReader, descriptor))
+            Fail(error);
+        if (found.What == Kind::Stream && Platform::IsRegular(descriptor)) {
+            // A regular file reached through a link of /proc: it is overwritten only once
+            // the whole output exists.
+            way = Way::CopyInto;
+            oldFile = std::exchange(descriptor, -1);
+            MakeStagingPlace(0);
+        }
         return;
     }
-    existingRegular = kind == 0;
-#else
-    struct stat status {};
-    if (target == FileTarget::Private) {
-        // Whatever stands at the path (a link, a pipe) is replaced by the file.
-        if (lstat(path.c_str(), &status) != 0) {
-            if (errno != ENOENT)
-                Fail(errno);
-        } else if (S_ISDIR(status.st_mode)) {
-            Fail(EISDIR);
-        } else {
-            existingRegular = S_ISREG(status.st_mode);
-        }
-    } else {
-        const Resolution resolution = ResolveLinks(path);
-        if (resolution.Error != 0)
-            Fail(resolution.Error);
-        targetPath = resolution.Path;
-        const bool exists = stat(targetPath.c_str(), &status) == 0;
-        if (!exists && errno != ENOENT)
-            Fail(errno);
-        if (exists && S_ISDIR(status.st_mode))
-            Fail(EISDIR);
-        if (resolution.ThroughProcess || (exists && !S_ISREG(status.st_mode))) {
-            if (target != FileTarget::Stream && !(exists && S_ISREG(status.st_mode)))
-                throw FileWriteError(path, "it is not a regular file");
-            // Written straight into: a pipe or a device is never replaced.
-            way = Way::InPlace;
-            descriptor = open(targetPath.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-            if (descriptor < 0)
-                Fail(errno);
-            struct stat opened {};
-            regular = fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode);
-            return;
-        }
-        existingRegular = exists;
-    }
-#endif
+    // Whatever else stands at the private file's path (a link, a pipe) is replaced by it.
 
-    // A new file in the same folder, renamed over the old one by Commit.
-    int createError = EEXIST;
-    for (int attempt = 0; attempt < 100 && createError == EEXIST; ++attempt) {
-        const std::string candidate = targetPath + ".tmp-" + RandomSuffix();
-#ifdef _WIN32
-        temporaryPath = candidate;
-        signalTemporaryPath.store(temporaryPath.c_str());
-        createError = _wsopen_s(&descriptor, Wide(candidate).c_str(),
-                                _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _SH_DENYWR,
-                                _S_IREAD | _S_IWRITE);
-        if (createError != 0) {
-            signalTemporaryPath.store(nullptr);
-            temporaryPath.clear();
-        }
-#else
-        // The owner alone may read it until it has its final permissions.
-        const mode_t creationMode = target == FileTarget::Private || existingRegular ? 0600 : 0666;
-        SignalsHeld held;
-        descriptor = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, creationMode);
-        createError = descriptor < 0 ? errno : 0;
-        if (createError == 0) {
-            temporaryPath = candidate;
-            signalTemporaryPath.store(temporaryPath.c_str());
-        }
-#endif
-    }
-
-#ifndef _WIN32
-    if (createError == 0 && (target == FileTarget::Private || existingRegular)) {
-        const mode_t wanted = target == FileTarget::Private ? 0600 : (status.st_mode & 0777);
-        if (target != FileTarget::Private && (status.st_uid != geteuid() || status.st_gid != getegid())) {
-            // Keep the owner where the system lets us (as root), else at least the group.
-            if (fchown(descriptor, status.st_uid, status.st_gid) != 0)
-                (void)!fchown(descriptor, static_cast<uid_t>(-1), status.st_gid);
-        }
-        struct stat created {};
-        if (fstat(descriptor, &created) != 0 || (created.st_mode & 07777) != wanted) {
-            if (fchmod(descriptor, wanted) != 0) {
-                // A file system without permissions: rather write the old file in place,
-                // which keeps its permissions by itself.
-                createError = errno;
-                Discard();
-            }
-        }
-    }
-#endif
-    if (createError == 0)
+    bool permissionsSet = true;
+    const int besideError = MakeTemporaryFile(found, permissionsSet);
+    if (besideError == 0 && permissionsSet) {
+        way = Way::Replace;
         return;
-
-    if (existingRegular) {
-        const int inPlaceError = OpenInPlace() ? 0 : errno;
-        if (inPlaceError == 0)
-            return;
-        Fail(inPlaceError);
     }
-    Fail(createError);
+    if (besideError == 0) {
+        // A file system without permissions: rather copy into the old file, which keeps its
+        // own. A new file asks for permissions only when it is the private one.
+        if (!existingRegular)
+            Fail(Platform::PermissionsNotLimitedError);
+        way = Way::CopyInto;
+        OpenOldFile(0);
+        return;
+    }
+    if (!existingRegular)
+        Fail(besideError);
+    way = Way::CopyInto;
+    OpenOldFile(0);
+    MakeStagingPlace(besideError);
+}
+
+// Step 3: a new file in the target's folder, with a name that fits the folder whatever
+// the target's length.
+int FileWriter::MakeTemporaryFile(const Platform::Target& found, bool& permissionsSet)
+{
+    std::string folder;
+    std::string name;
+    Platform::SplitPath(targetPath, folder, name);
+    const std::size_t limit = Platform::NameLimit(folder);
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+        const std::string candidate = folder + Platform::TemporaryFileName(name, limit, Platform::RandomSuffix());
+        error = Platform::CreateTemporaryFile(candidate, found, target == FileTarget::Private, temporaryPath,
+                                              descriptor, permissionsSet);
+    }
+    return error;
+}
+
+// Where the output waits when no temporary file can be made beside the target: a nameless
+// file in the system's temporary folder, else memory.
+void FileWriter::MakeStagingPlace(int besideError)
+{
+    std::string folder;
+    const int elsewhereError = Platform::CreateTemporaryElsewhere(folder, descriptor);
+    if (elsewhereError == 0)
+        return;
+    inMemory = true;
+    noTemporaryFile = "no temporary file can be made " +
+                      (besideError != 0 ? "beside it (" + Reason(besideError) + ") or " : std::string()) + "in " +
+                      folder + " (" + Reason(elsewhereError) + ")";
+}
+
+// For writing into the old file: refused where the folder refused the temporary file or
+// the rename and the file cannot be written either.
+void FileWriter::OpenOldFile(int replaceError)
+{
+    const int error = Platform::OpenExisting(targetPath, target == FileTarget::Private, oldFile);
+    if (error != 0)
+        Fail(error < 0 || replaceError == 0 ? error : replaceError);
 }
 
 FileWriter::~FileWriter()
 {
-    Discard();
+    CloseAll();
+    RemoveTemporaryFile();
 }
 
-void FileWriter::Discard() noexcept
+void FileWriter::CloseAll() noexcept
 {
-    CloseDescriptor(descriptor);
-    if (!temporaryPath.empty()) {
-        signalTemporaryPath.store(nullptr);
-#ifdef _WIN32
-        _wunlink(Wide(temporaryPath).c_str());
-#else
-        unlink(temporaryPath.c_str());
-#endif
-        temporaryPath.clear();
-    }
+    Platform::Close(descriptor);
+    Platform::Close(oldFile);
+    memory.clear();
+    memory.shrink_to_fit();
 }
 
-// Opens the existing file itself for writing; its content is cut off only when the new
-// bytes come, so a run that fails before then leaves it whole.
-bool FileWriter::OpenInPlace()
+int FileWriter::RemoveTemporaryFile() noexcept
 {
-    way = Way::InPlace;
-    regular = true;
-    started = false;
-#ifdef _WIN32
-    return _wsopen_s(&descriptor, Wide(targetPath).c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYWR, 0) == 0;
-#else
-    const int noLink = target == FileTarget::Private ? O_NOFOLLOW : 0;
-    descriptor = open(targetPath.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | noLink);
-    if (descriptor < 0)
-        return false;
-    struct stat opened {};
-    if (fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-        const int error = errno == 0 ? EINVAL : errno;
-        CloseDescriptor(descriptor);
-        errno = error;
-        return false;
-    }
-    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-    if (target == FileTarget::Private)
-        (void)!fchmod(descriptor, 0600);  // where it cannot be set, the file keeps what it had
-    return true;
-#endif
+    if (temporaryPath.empty())
+        return 0;
+    Platform::MarkTemporary(nullptr);
+    return Platform::Remove(temporaryPath);
 }
 
-void FileWriter::StartWriting()
+std::string FileWriter::Leftover(int error) const
 {
-    if (way == Way::InPlace && regular && !started) {
-        if (const int error = TruncateDescriptor(descriptor))
-            Fail(error);
-        started = true;
-    }
+    return "the temporary file " + temporaryPath + " could not be removed: " + Reason(error);
+}
+
+std::string FileWriter::Abandon()
+{
+    CloseAll();
+    const int error = RemoveTemporaryFile();
+    std::string left = error != 0 ? Leftover(error) : std::string();
+    temporaryPath.clear();
+    return left;
 }
 
 void FileWriter::Write(std::string_view bytes)
 {
+    if (committed)
+        Fail(EBADF);
+    if (inMemory) {
+        if (bytes.size() > MemoryStagingLimit - memory.size())
+            Fail(noTemporaryFile + ", and the output is larger than the " + std::to_string(MemoryStagingLimit >> 20) +
+                 " MB that may wait in memory; the file is unchanged");
+        memory.append(bytes);
+        size += bytes.size();
+        return;
+    }
     if (descriptor < 0)
         Fail(EBADF);
-    StartWriting();
-    if (const int error = WriteAll(descriptor, bytes))
+    if (const int error = Platform::WriteAll(descriptor, bytes))
         Fail(error);
+    size += bytes.size();
 }
 
 void FileWriter::Commit()
 {
     if (committed)
         return;
+    if (way == Way::CopyInto) {
+        CopyIntoOldFile();
+        FinishWithTemporaryFile();
+        return;
+    }
     if (descriptor < 0)
         Fail(EBADF);
-    StartWriting();
-    if (regular) {
-        if (const int error = SyncDescriptor(descriptor))
+    if (Platform::IsRegular(descriptor)) {
+        if (const int error = Platform::Sync(descriptor))
             Fail(error);
     }
-    if (const int error = CloseDescriptor(descriptor))
+    if (const int error = Platform::Close(descriptor))
         Fail(error);
-    if (way == Way::InPlace) {
+    if (way == Way::Straight) {
         committed = true;
         return;
     }
 
-#ifdef _WIN32
-    const bool moved = MoveFileExW(Wide(temporaryPath).c_str(), Wide(targetPath).c_str(),
-                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    const int moveError = moved ? 0 : ErrnoOf(GetLastError());
-#else
-    const bool moved = rename(temporaryPath.c_str(), targetPath.c_str()) == 0;
-    const int moveError = moved ? 0 : errno;
-#endif
-    if (!moved) {
-        // The folder lets no file be replaced (a sticky folder, say), but the old file may
-        // still be written.
-        CopyIntoPlace();
-        if (!committed)
-            Fail(moveError);
+    const int replaceError = Platform::Replace(temporaryPath, targetPath);
+    if (replaceError == 0) {
+        Platform::MarkTemporary(nullptr);
+        temporaryPath.clear();
+        committed = true;
         return;
     }
-    signalTemporaryPath.store(nullptr);
-    temporaryPath.clear();
+    // The folder lets no file be replaced (a sticky folder, one that stopped taking
+    // changes), but the old file may still be written.
+    if (!existingRegular)
+        Fail(replaceError);
+    OpenOldFile(replaceError);
+    if (const int error = Platform::OpenForReading(temporaryPath, descriptor))
+        Fail(error);
+    CopyIntoOldFile();
+    FinishWithTemporaryFile();
+}
+
+// Copies the finished output into the old file: room for all of it first, so that a full
+// disk or a size limit stops the copy before an old byte is changed; then the bytes, then
+// the length. The signals that would end the program wait until it is done.
+void FileWriter::CopyIntoOldFile()
+{
+    const Platform::SignalsHeld held;
+    std::uint64_t oldSize = 0;
+    if (const int error = Platform::SizeOf(oldFile, oldSize))
+        Fail(error);
+    if (size > oldSize) {
+        if (const int error = Platform::Reserve(oldFile, oldSize, size))
+            Fail(Reason(error) + "; the file is unchanged");
+    }
+
+    int error = 0;
+    if (inMemory) {
+        error = Platform::WriteAt(oldFile, 0, memory);
+    } else {
+        std::vector<char> buffer(1 << 16);
+        for (std::uint64_t offset = 0; offset < size && error == 0;) {
+            std::size_t count = 0;
+            error = Platform::ReadAt(descriptor, offset, buffer.data(), buffer.size(), count);
+            if (error == 0 && count == 0)
+                error = EIO;  // the temporary file is shorter than what was written to it
+            if (error == 0)
+                error = Platform::WriteAt(oldFile, offset, std::string_view(buffer.data(), count));
+            offset += count;
+        }
+    }
+    if (error == 0)
+        error = Platform::Truncate(oldFile, size);
+    if (error == 0)
+        error = Platform::Sync(oldFile);
+    if (error == 0)
+        error = Platform::Close(oldFile);
+    if (error != 0)
+        Fail(Reason(error) + "; the file was being overwritten and may now be incomplete");
+    Platform::Close(descriptor);
+    memory.clear();
     committed = true;
-#ifndef _WIN32
-    // Make the rename itself durable.
-    const int folder = open(FolderOf(targetPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        fsync(folder);
-        close(folder);
-    }
-#endif
 }
 
-// Copies the finished temporary file into the old file; sets committed when that worked.
-void FileWriter::CopyIntoPlace()
+// After a copy: the temporary file beside the target goes; the file is written either way.
+void FileWriter::FinishWithTemporaryFile()
 {
-#ifdef _WIN32
-    const int kind = [&] {
-        int ignored = 0;
-        return KindOf(targetPath, ignored);
-    }();
-    if (kind != 0)
-        return;
-    int source = -1;
-    if (_wsopen_s(&source, Wide(temporaryPath).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0) != 0)
-        return;
-#else
-    struct stat status {};
-    const int found = target == FileTarget::Private ? lstat(targetPath.c_str(), &status)
-                                                    : stat(targetPath.c_str(), &status);
-    if (found != 0 || !S_ISREG(status.st_mode))
-        return;
-    int source = open(temporaryPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (source < 0)
-        return;
-#endif
-    if (!OpenInPlace()) {
-        CloseDescriptor(source);
+    const int error = RemoveTemporaryFile();
+    if (error == 0) {
+        temporaryPath.clear();
         return;
     }
-    std::vector<char> buffer(1 << 16);
-    for (;;) {
-#ifdef _WIN32
-        const int count = _read(source, buffer.data(), static_cast<unsigned>(buffer.size()));
-#else
-        const ssize_t count = read(source, buffer.data(), buffer.size());
-#endif
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0) {
-            const int error = errno;
-            CloseDescriptor(source);
-            Fail(error);
-        }
-        if (count == 0)
-            break;
-        try {
-            Write(std::string_view(buffer.data(), static_cast<std::size_t>(count)));
-        } catch (...) {
-            CloseDescriptor(source);
-            throw;
-        }
-    }
-    CloseDescriptor(source);
-    Commit();
-    Discard();  // the temporary file
+    const std::string left = std::exchange(temporaryPath, std::string());
+    throw TemporaryFileLeft(path, left, Reason(error));
 }
 
-void FileWriter::Fail(int error) const
+void FileWriter::Fail(int error)
 {
-    throw FileWriteError(path, Reason(error));
+    Fail(Reason(error));
+}
+
+// Every failure removes the temporary file, or says where it stays.
+void FileWriter::Fail(const std::string& reason)
+{
+    CloseAll();
+    std::string message = reason;
+    if (const int error = RemoveTemporaryFile())
+        message += "; " + Leftover(error);
+    temporaryPath.clear();
+    throw FileWriteError(path, message);
 }
 
 void WriteWholeFile(const std::string& path, std::string_view bytes, FileTarget target)
@@ -542,87 +360,6 @@ void WriteWholeFile(const std::string& path, std::string_view bytes, FileTarget 
 
 void WriteToDescriptor(int descriptor, std::string_view bytes, const std::string& name)
 {
-    if (const int error = WriteAll(descriptor, bytes))
+    if (const int error = Platform::WriteAll(descriptor, bytes))
         throw FileWriteError(name, Reason(error));
-}
-
-void CreateFolders(const std::string& folder, unsigned permissions, const std::string& forFile)
-{
-    const auto fail = [&](int error) {
-        throw FileWriteError(forFile, "the folder " + folder + " cannot be created (" + Reason(error) + ")");
-    };
-    std::size_t position = 0;
-    while (position != std::string::npos) {
-#ifdef _WIN32
-        position = folder.find_first_of("/\\", position + 1);
-#else
-        position = folder.find('/', position + 1);
-#endif
-        const std::string part = folder.substr(0, position);
-#ifdef _WIN32
-        const std::wstring wide = Wide(part);
-        const DWORD attributes = GetFileAttributesW(wide.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES) {
-            if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
-                fail(ENOTDIR);
-            continue;
-        }
-        if (part.size() <= 3 && part.find(':') != std::string::npos)
-            continue;  // a drive
-        if (!CreateDirectoryW(wide.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
-            fail(ErrnoOf(GetLastError()));
-        (void)permissions;
-#else
-        struct stat status {};
-        if (stat(part.c_str(), &status) == 0) {
-            if (!S_ISDIR(status.st_mode))
-                fail(ENOTDIR);
-            continue;
-        }
-        if (errno != ENOENT)
-            fail(errno);
-        if (mkdir(part.c_str(), static_cast<mode_t>(permissions)) != 0) {
-            if (errno != EEXIST)
-                fail(errno);
-            continue;
-        }
-        // The umask may have taken some of them away.
-        if (chmod(part.c_str(), static_cast<mode_t>(permissions)) != 0)
-            fail(errno);
-#endif
-    }
-}
-
-void OpenStandardDescriptors()
-{
-    for (int wanted = 0; wanted <= 2; ++wanted) {
-#ifdef _WIN32
-        if (_get_osfhandle(wanted) != -1)
-            continue;
-        int opened = -1;
-        if (_sopen_s(&opened, "NUL", wanted == 0 ? _O_RDONLY : _O_WRONLY, _SH_DENYNO, 0) != 0)
-            continue;
-        if (opened != wanted) {
-            _dup2(opened, wanted);
-            _close(opened);
-        }
-#else
-        if (fcntl(wanted, F_GETFD) != -1 || errno != EBADF)
-            continue;
-        const int opened = open("/dev/null", wanted == 0 ? O_RDONLY : O_WRONLY);
-        if (opened >= 0 && opened != wanted) {
-            dup2(opened, wanted);
-            close(opened);
-        }
-#endif
-    }
-}
-
-void RemoveTemporaryFileOnSignals()
-{
-    for (int signalNumber : CleanedUpSignals) {
-        // A signal the caller chose to ignore (nohup, a background job) stays ignored.
-        if (std::signal(signalNumber, RemoveTemporaryFileAndDie) == SIG_IGN)
-            std::signal(signalNumber, SIG_IGN);
-    }
 }

@@ -10,18 +10,23 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <grp.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/util/ChildProcess.h"
 #include "tests/util/TempFolder.h"
 
 namespace {
@@ -48,26 +53,20 @@ mode_t ModeOf(const fs::path& path)
 struct Launch {
     std::vector<std::string> Arguments;
     int StandardInput = -1;            // a descriptor for the child's stdin; -1: /dev/null
+    int StandardOutput = -1;           // ... for its stdout; -1: /dev/null
+    int StandardError = -1;            // ... for its stderr; -1: ErrorFile
     bool StandardErrorClosed = false;  // as after 2>&-
     std::vector<std::string> Environment;  // added to the test's own
     fs::path ErrorFile;                // where stderr goes unless closed; empty: /dev/null
+    std::vector<std::pair<int, int>> Inherited;  // more descriptors: {the test's, the child's number}
+    std::optional<uid_t> User;                   // run as this user (root only)
+    std::optional<rlim_t> FileSizeLimit;         // ulimit -f, with SIGXFSZ at its default action
 };
 
+// Starts pelk-batch as the launch says. Everything the child needs is prepared before the
+// fork, so that the child only makes system calls before it runs the program.
 pid_t Start(const Launch& launch)
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (launch.StandardInput >= 0)
-        posix_spawn_file_actions_adddup2(&actions, launch.StandardInput, 0);
-    else
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    if (launch.StandardErrorClosed)
-        posix_spawn_file_actions_addclose(&actions, 2);
-    else
-        posix_spawn_file_actions_addopen(&actions, 2,
-                                         launch.ErrorFile.empty() ? "/dev/null" : launch.ErrorFile.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<char*> argv{const_cast<char*>(PELK_BATCH_PATH)};
     for (const std::string& argument : launch.Arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -92,12 +91,63 @@ pid_t Start(const Launch& launch)
     for (std::string& variable : variables)
         environment.push_back(variable.data());
     environment.push_back(nullptr);
+    const std::string errorFile = launch.ErrorFile.empty() ? "/dev/null" : launch.ErrorFile.string();
 
-    pid_t child = -1;
-    if (posix_spawn(&child, PELK_BATCH_PATH, &actions, nullptr, argv.data(), environment.data()) != 0)
-        child = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return child;
+    const pid_t child = fork();
+    if (child != 0)
+        return child;
+    const auto place = [](int from, int to) {
+        if (from == to)
+            fcntl(to, F_SETFD, 0);
+        else if (dup2(from, to) < 0)
+            _exit(120);
+    };
+    const auto openAt = [&](const char* path, int flags, int to) {
+        const int opened = open(path, flags, 0644);
+        if (opened < 0)
+            _exit(121);
+        place(opened, to);
+        if (opened != to)
+            close(opened);
+    };
+    // The descriptors the child gets are first moved out of the way of 0 to 3.
+    std::vector<std::pair<int, int>> moves = launch.Inherited;
+    for (auto& [from, to] : moves) {
+        (void)to;
+        from = fcntl(from, F_DUPFD_CLOEXEC, 10);
+    }
+    const int input = launch.StandardInput >= 0 ? fcntl(launch.StandardInput, F_DUPFD_CLOEXEC, 10) : -1;
+    const int output = launch.StandardOutput >= 0 ? fcntl(launch.StandardOutput, F_DUPFD_CLOEXEC, 10) : -1;
+    const int error = launch.StandardError >= 0 ? fcntl(launch.StandardError, F_DUPFD_CLOEXEC, 10) : -1;
+    if (input >= 0)
+        place(input, 0);
+    else
+        openAt("/dev/null", O_RDONLY, 0);
+    if (output >= 0)
+        place(output, 1);
+    else
+        openAt("/dev/null", O_WRONLY, 1);
+    if (launch.StandardErrorClosed)
+        close(2);
+    else if (error >= 0)
+        place(error, 2);
+    else
+        openAt(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 2);
+    for (const auto& [from, to] : moves)
+        place(from, to);
+    if (launch.FileSizeLimit) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{*launch.FileSizeLimit, *launch.FileSizeLimit};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            _exit(122);
+    }
+    if (launch.User && *launch.User != geteuid()) {
+        const uid_t user = *launch.User;
+        if (setgroups(0, nullptr) != 0 || setresgid(user, user, user) != 0 || setresuid(user, user, user) != 0)
+            _exit(123);
+    }
+    execve(PELK_BATCH_PATH, argv.data(), environment.data());
+    _exit(124);
 }
 
 // The exit status, or -1 when the run did not exit normally.
@@ -121,11 +171,29 @@ int WaitFor(pid_t child)
 
 int RunTool(const std::vector<std::string>& arguments, const fs::path& errorFile = {})
 {
-    return ExitCode(WaitFor(Start({arguments, -1, false, {}, errorFile})));
+    Launch launch;
+    launch.Arguments = arguments;
+    launch.ErrorFile = errorFile;
+    return ExitCode(WaitFor(Start(launch)));
 }
 
 const std::string Expected = ReadFile(Fixtures / "quoting.expected.csv");
 const std::string Input = (Fixtures / "quoting.csv").string();
+
+// An input whose output passes the first flush (64 KiB) long before its end; with a
+// quote that is never closed in its last row, the run fails only there.
+std::string ManyRows(bool malformedEnd)
+{
+    std::string rows = "id,raw,nart\n";
+    for (int i = 0; i < 2000; ++i)
+        rows += "P" + std::to_string(i) + ",25,20\n";
+    return rows + (malformedEnd ? "P,\"25,20\n" : "");
+}
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
 
 }  // namespace
 
@@ -308,4 +376,270 @@ TEST(BatchOutput, RefusedPermissionChangeWritesInPlace)
     EXPECT_EQ(ReadFile(output), Expected);
     EXPECT_EQ(ModeOf(output), 0640u);
     EXPECT_EQ(Entries(folder.path), std::vector<std::string>{"results.csv"});
+}
+
+// A path naming a descriptor that pelk-batch inherited is written through it: a log it
+// appends to, or a file the shell has written a title into, keeps what it had; standard
+// input open for reading is refused rather than destroyed.
+TEST(BatchOutput, OutputToAnInheritedDescriptor)
+{
+    struct Case {
+        const char* Name;
+        const char* Path;
+        int Number;  // the descriptor's number in pelk-batch
+        int Flags;   // how the file is open on it
+        const char* Before;
+        int ExitCode;
+    };
+    const std::string input = ReadFile(Input);
+    const Case cases[] = {
+        {"-o /dev/stdout >> log", "/dev/stdout", 1, O_WRONLY | O_APPEND, "earlier log\n", 0},
+        {"{ echo TITLE; pelk-batch -o /dev/stdout; echo TRAILER; } > file", "/dev/stdout", 1, O_WRONLY, "TITLE\n",
+         0},
+        {"-o /dev/fd/3 3>> log", "/dev/fd/3", 3, O_WRONLY | O_APPEND, "earlier log\n", 0},
+        {"-o /dev/stdin < input", "/dev/stdin", 0, O_RDONLY, input.c_str(), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempFolder folder;
+        const fs::path file = folder.path / "file";
+        WriteFile(file, c.Before);
+        const int descriptor = open(file.c_str(), c.Flags | O_CLOEXEC);
+        ASSERT_GE(descriptor, 0);
+        lseek(descriptor, 0, SEEK_END);
+        const fs::path errors = folder.path / "stderr";
+        Launch launch;
+        launch.Arguments = {"-o", c.Path};
+        if (c.Number != 0)
+            launch.Arguments.push_back(Input);
+        launch.Inherited = {{descriptor, c.Number}};
+        launch.ErrorFile = errors;
+        const int exitCode = ExitCode(WaitFor(Start(launch)));
+        const bool writable = (c.Flags & O_ACCMODE) != O_RDONLY;
+        if (writable) {
+            ASSERT_EQ(write(descriptor, "TRAILER\n", 8), 8);
+        }
+        close(descriptor);
+
+        EXPECT_EQ(exitCode, c.ExitCode) << ReadFile(errors);
+        if (writable) {
+            EXPECT_EQ(ReadFile(file), c.Before + Expected + "TRAILER\n");
+        } else {
+            EXPECT_EQ(ReadFile(file), c.Before);
+            EXPECT_TRUE(Contains(ReadFile(errors), "/dev/stdin: cannot write: it names a descriptor that is not open "
+                                                   "for writing")) << ReadFile(errors);
+        }
+        EXPECT_EQ(Entries(folder.path), (std::vector<std::string>{"file", "stderr"}));
+    }
+}
+
+// Another user's link in a shared folder (/tmp) is not followed: the victim's file stays.
+TEST(BatchOutput, LinkPlantedInASharedFolderIsRefused)
+{
+    if (!CanActAsOtherUsers())
+        GTEST_SKIP() << "links of other users need root";
+    TempFolder top;
+    chmod(top.path.c_str(), 0755);
+    const fs::path shared = top.path / "shared";
+    const fs::path victim = top.path / "victim";
+    fs::create_directory(shared);
+    fs::create_directory(victim);
+    WriteFile(victim / "precious.txt", "precious\n");
+    ASSERT_EQ(chown(victim.c_str(), WritingUser, WritingUser), 0);
+    ASSERT_EQ(chown((victim / "precious.txt").c_str(), WritingUser, WritingUser), 0);
+    for (const char* target : {"precious.txt", "new.txt"}) {
+        SCOPED_TRACE(target);
+        chmod(shared.c_str(), 0755);
+        fs::remove(shared / "report.csv");
+        fs::create_symlink(victim / target, shared / "report.csv");
+        ASSERT_EQ(lchown((shared / "report.csv").c_str(), OtherUser, OtherUser), 0);
+        ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+        const fs::path errors = top.path / "stderr";
+        Launch launch;
+        launch.Arguments = {"-o", (shared / "report.csv").string(), Input};
+        launch.User = WritingUser;
+        launch.ErrorFile = errors;
+
+        EXPECT_EQ(ExitCode(WaitFor(Start(launch))), 2);
+        EXPECT_TRUE(Contains(ReadFile(errors), "report.csv: cannot write: it is a link that another user made"))
+            << ReadFile(errors);
+        EXPECT_EQ(ReadFile(victim / "precious.txt"), "precious\n");
+        EXPECT_EQ(Entries(victim), std::vector<std::string>{"precious.txt"});
+    }
+}
+
+// A folder that refuses a temporary file, holding a file that may be written: a run that
+// fails after its first flush leaves the file whole; a complete run writes it in place.
+TEST(BatchOutput, ReadOnlyFolderKeepsTheFileUntilTheRunIsComplete)
+{
+    TempFolder folder;
+    chmod(folder.path.c_str(), 0755);
+    const fs::path output = folder.path / "results.csv";
+    WriteFile(output, "earlier results\n");
+    WriteFile(folder.path / "failing.csv", ManyRows(true));
+    WriteFile(folder.path / "complete.csv", ManyRows(false));
+    for (const fs::path& path : {folder.path, output})
+        ASSERT_EQ(chown(path.c_str(), OrdinaryUser(), static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(chmod(output.c_str(), 0640), 0);
+    ASSERT_EQ(chmod(folder.path.c_str(), 0555), 0);
+    Launch launch;
+    launch.User = OrdinaryUser();
+    launch.Arguments = {"-o", output.string(), (folder.path / "failing.csv").string()};
+    const int failed = ExitCode(WaitFor(Start(launch)));
+    const std::string afterFailure = ReadFile(output);
+    launch.Arguments.back() = (folder.path / "complete.csv").string();
+    const int completed = ExitCode(WaitFor(Start(launch)));
+    chmod(folder.path.c_str(), 0755);
+
+    EXPECT_EQ(failed, 2);
+    EXPECT_EQ(afterFailure, "earlier results\n");
+    EXPECT_EQ(completed, 0);
+    const std::string written = ReadFile(output);
+    EXPECT_TRUE(written.rfind("id,raw,nart,scaled_score", 0) == 0 && Contains(written, "\r\nP1999,25,20,11,"))
+        << written.substr(0, 200);
+    EXPECT_EQ(ModeOf(output), 0640u);
+    EXPECT_EQ(Entries(folder.path), (std::vector<std::string>{"complete.csv", "failing.csv", "results.csv"}));
+}
+
+// A file-size limit (ulimit -f) ends the run with status 2 and a message, not with the
+// signal; the old file stays and no temporary file is left.
+TEST(BatchOutput, FileSizeLimitEndsTheRunWithAMessage)
+{
+    for (const bool toFile : {true, false}) {
+        SCOPED_TRACE(toFile ? "-o file" : "standard output");
+        TempFolder folder;
+        const fs::path output = folder.path / "results.csv";
+        WriteFile(output, "earlier results\n");
+        const fs::path input = folder.path / "input.csv";
+        WriteFile(input, ManyRows(false));
+        const fs::path errors = folder.path.parent_path() / (folder.path.filename().string() + ".stderr");
+        const int standardOutput = open(output.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        Launch launch;
+        launch.Arguments = {input.string()};
+        if (toFile)
+            launch.Arguments.insert(launch.Arguments.begin(), {"-o", output.string()});
+        else
+            launch.StandardOutput = standardOutput;
+        launch.FileSizeLimit = 30000;
+        launch.ErrorFile = errors;
+        const int status = WaitFor(Start(launch));
+        close(standardOutput);
+        const std::string errorText = ReadFile(errors);
+        fs::remove(errors);
+
+        EXPECT_EQ(ExitCode(status), 2) << "status " << status;
+        EXPECT_TRUE(Contains(errorText, (toFile ? output.string() : "<stdout>") + ": cannot write: File too large"))
+            << errorText;
+        if (toFile) {
+            EXPECT_EQ(ReadFile(output), "earlier results\n");
+        }
+        EXPECT_EQ(Entries(folder.path), (std::vector<std::string>{"input.csv", "results.csv"}));
+    }
+}
+
+// A folder that stops taking changes during a run keeps the temporary file: the run says
+// where it stays, whether the results were written or the run failed.
+TEST(BatchOutput, TemporaryFileLeftInAFolderThatStoppedTakingChangesIsNamed)
+{
+    struct Case {
+        const char* Name;
+        const char* LastRows;
+        int ExitCode;
+        const char* Said;
+    };
+    const Case cases[] = {
+        {"run completes", "30,10\n", 0, ": written, but its temporary file "},
+        {"run fails", "\"30,10\n", 2, "pelk-batch: the temporary file "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempFolder folder;
+        chmod(folder.path.c_str(), 0755);
+        const fs::path output = folder.path / "results.csv";
+        WriteFile(output, "earlier results\n");
+        for (const fs::path& path : {folder.path, output})
+            ASSERT_EQ(chown(path.c_str(), OrdinaryUser(), static_cast<gid_t>(-1)), 0);
+        const fs::path errors = folder.path.parent_path() / (folder.path.filename().string() + ".stderr");
+        int pipeEnds[2];
+        ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+        Launch launch;
+        launch.Arguments = {"-o", output.string()};
+        launch.StandardInput = pipeEnds[0];
+        launch.User = OrdinaryUser();
+        launch.ErrorFile = errors;
+        const pid_t child = Start(launch);
+        close(pipeEnds[0]);
+        ASSERT_GT(child, 0);
+        const std::string rows = "raw,nart\n25,20\n";
+        ASSERT_EQ(write(pipeEnds[1], rows.data(), rows.size()), static_cast<ssize_t>(rows.size()));
+        // Once the temporary file is there, the folder stops taking changes.
+        bool temporarySeen = false;
+        for (int i = 0; i < 1000 && !temporarySeen; ++i) {
+            temporarySeen = Entries(folder.path).size() == 2;
+            if (!temporarySeen)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(temporarySeen);
+        chmod(folder.path.c_str(), 0555);
+        ASSERT_EQ(write(pipeEnds[1], c.LastRows, std::strlen(c.LastRows)), static_cast<ssize_t>(std::strlen(c.LastRows)));
+        close(pipeEnds[1]);
+        const int status = WaitFor(child);
+        chmod(folder.path.c_str(), 0755);
+        const std::string errorText = ReadFile(errors);
+        fs::remove(errors);
+
+        EXPECT_EQ(ExitCode(status), c.ExitCode) << errorText;
+        std::vector<std::string> left = Entries(folder.path);
+        left.erase(std::remove(left.begin(), left.end(), "results.csv"), left.end());
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_TRUE(Contains(errorText, c.Said + (folder.path / left[0]).string() +
+                                            " could not be removed: Permission denied"))
+            << errorText;
+        EXPECT_EQ(ReadFile(output).rfind(c.ExitCode == 0 ? "raw,nart,scaled_score" : "earlier results", 0), 0u);
+    }
+}
+
+// -o on a named pipe that no program reads waits for one, and on a terminal says so once
+// the wait has lasted a second; the results come when a reader opens the pipe.
+TEST(BatchOutput, WaitForAReaderOfAPipeIsAnnouncedOnATerminal)
+{
+    TempFolder folder;
+    const fs::path pipe = folder.path / "results.pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    int terminal = -1;
+    int screen = -1;
+    ASSERT_EQ(openpty(&terminal, &screen, nullptr, nullptr, nullptr), 0);
+    fcntl(terminal, F_SETFD, FD_CLOEXEC);
+    Launch launch;
+    launch.Arguments = {"-o", pipe.string(), Input};
+    launch.StandardError = screen;
+    const pid_t child = Start(launch);
+    close(screen);
+    ASSERT_GT(child, 0);
+
+    // What the terminal shows, until the notice is there (or nothing more comes).
+    std::string shown;
+    const std::string notice = "pelk-batch: " + pipe.string() + ": waiting for a program to read from this named pipe";
+    while (!Contains(shown, notice)) {
+        pollfd ready{terminal, POLLIN, 0};
+        if (poll(&ready, 1, 60000) <= 0)
+            break;
+        char buffer[256];
+        const ssize_t count = read(terminal, buffer, sizeof buffer);
+        if (count <= 0)
+            break;
+        shown.append(buffer, static_cast<std::size_t>(count));
+    }
+    const int reader = open(pipe.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string received;
+    char buffer[4096];
+    for (ssize_t count; reader >= 0 && (count = read(reader, buffer, sizeof buffer)) > 0;)
+        received.append(buffer, static_cast<std::size_t>(count));
+    close(reader);
+    const int status = WaitFor(child);
+    close(terminal);
+
+    EXPECT_TRUE(Contains(shown, notice)) << shown;
+    EXPECT_EQ(ExitCode(status), 0);
+    EXPECT_EQ(received, Expected);
 }

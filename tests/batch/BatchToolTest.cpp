@@ -171,6 +171,7 @@ TEST_P(HostileInputTest, RowIsRefusedAndNamed)
     EXPECT_EQ(run.ExitCode, 1) << run.Err;
     EXPECT_NE(run.Err.find(c.ErrorText), std::string::npos) << run.Err;
     EXPECT_EQ(run.Err.find('\0'), std::string::npos) << run.Err;
+    EXPECT_LT(run.Err.size(), 1000u) << "stderr is a readable line, not an echo of the input";
     // The note in the CSV output is the same one-line message.
     const std::size_t noteStart = c.ErrorText.find("INPUT ERROR");
     EXPECT_NE(run.Out.find(c.ErrorText.substr(noteStart, c.ErrorText.size() - noteStart - 1) + "\r\n"),
@@ -207,7 +208,12 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"Nul", std::string("id,raw,nart\nP1,2\0" "5,20\n", 21), "<stdin>:2: " + Raw + "2\\x005" + NotNumeric},
         HostileCase{"LineBreaksInCell", "id,raw,nart\nP1,\"2\r\n5\",20\n", "<stdin>:2: " + Raw + "2\\x0D\\x0A5" + NotNumeric},
         HostileCase{"TabDelAndBackslash", "id,raw,nart\nP1,\t\x7f\\x00,20\n",
-                    "<stdin>:2: " + Raw + "\\x09\\x7F\\\\x00" + NotNumeric}),
+                    "<stdin>:2: " + Raw + "\\x09\\x7F\\\\x00" + NotNumeric},
+        // A long refused cell is quoted by its head and its length, however long it is.
+        HostileCase{"LongCell", "id,raw,nart\nP1,\"" + std::string(1000000, 'x') + "\",20\n",
+                    "<stdin>:2: " + Raw + std::string(64, 'x') + "... (1000000 characters)" + NotNumeric},
+        HostileCase{"LongCellWithControlBytes", "id,raw,nart\nP1,\"\t" + std::string(100000, 'x') + "\",20\n",
+                    "<stdin>:2: " + Raw + "\\x09" + std::string(63, 'x') + "... (100001 characters)" + NotNumeric}),
     [](const testing::TestParamInfo<HostileCase>& info) { return info.param.Name; });
 
 // Out of memory is exit status 2 with a message, never an abort: the allocation that fails

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/util/ChildProcess.h"
 #include "tests/util/DataHome.h"
 #include "tests/util/FileBytes.h"
 #include "tests/util/ProcessLimits.h"
@@ -54,6 +55,7 @@ private slots:
     void linkAtTheDataFileIsReplacedByTheFile();
     void fileIsWrittenWhereItCanBeReplacedOrWritten_data();
     void fileIsWrittenWhereItCanBeReplacedOrWritten();
+    void anotherUsersFileIsNeverWrittenInto();
     void folderAndFileArePrivate_data();
     void folderAndFileArePrivate();
     void relativeDataHomeIsIgnored();
@@ -184,8 +186,24 @@ void PreviousDataFileTest::failedWriteShowsErrorAndKeepsOldFile()
         if (probeWritten)
             QSKIP("this user writes into a folder without write permission");
     } else if (failure == QLatin1String("size limit")) {
-        // The new file would hold 15 bytes.
-        QVERIFY(WithFileSizeLimit(5, [&] { program.WorksheetButton(WorksheetControls.Compute)->click(); }));
+        // The new file would hold 15 bytes. In a child process with SIGXFSZ at its default
+        // action, as the program meets it: the limit must become the error box.
+        const ChildOutcome outcome = RunInChild(
+            [&] {
+                program.WorksheetButton(WorksheetControls.Compute)->click();
+                const bool asBefore = program.worksheet->isVisible() && !program.results->isVisible() &&
+                                      program.ResultsBytes().isEmpty() &&
+                                      program.Field(0)->text() == QStringLiteral("33.25");
+                return program.seam.errors.join(QLatin1Char('\n')).toStdString() + '\0' +
+                       (asBefore ? "windows as before" : "windows changed");
+            },
+            {std::nullopt, rlim_t(5)});
+        QVERIFY2(outcome.Succeeded(), qPrintable(QStringLiteral("Compute ended the program: %1 %2")
+                                                     .arg(outcome.Exited ? "status" : "signal")
+                                                     .arg(outcome.Status)));
+        const std::size_t end = outcome.Report.find('\0');
+        program.seam.errors = QString::fromStdString(outcome.Report.substr(0, end)).split(QLatin1Char('\n'));
+        QCOMPARE(QString::fromStdString(outcome.Report.substr(end + 1)), QStringLiteral("windows as before"));
     } else {
         program.WorksheetButton(WorksheetControls.Compute)->click();
     }
@@ -298,7 +316,7 @@ void PreviousDataFileTest::fileIsWrittenWhereItCanBeReplacedOrWritten_data()
 {
     QTest::addColumn<bool>("foldersOwn");
     QTest::newRow("another user's private file in the user's own folder") << true;
-    QTest::newRow("writable file in a read-only folder") << false;
+    QTest::newRow("the user's writable file in a read-only folder") << false;
 }
 
 // A data file that can be deleted and made anew, or written where it stands, is written;
@@ -320,6 +338,8 @@ void PreviousDataFileTest::fileIsWrittenWhereItCanBeReplacedOrWritten()
         QVERIFY(chmod(folder.constData(), 0700) == 0);
         QVERIFY(chmod(file.constData(), 0600) == 0);
     } else {
+        // The file is the user's own: another user's is never written into (below).
+        QVERIFY(chown(file.constData(), user, static_cast<gid_t>(-1)) == 0);
         QVERIFY(chmod(file.constData(), 0666) == 0);
         QVERIFY(chmod(folder.constData(), 0555) == 0);
     }
@@ -345,6 +365,43 @@ void PreviousDataFileTest::fileIsWrittenWhereItCanBeReplacedOrWritten()
     QVERIFY2(program.seam.errors.isEmpty(), qPrintable(program.seam.errors.join(QLatin1Char('\n'))));
     QVERIFY(program.results->isVisible());
     QCOMPARE(home.DataFileBytes(), QByteArray("33.25 44       "));
+    QCOMPARE(QDir(home.Folder()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"quorvale.txt"});
+    struct stat status {};
+    QVERIFY(stat(file.constData(), &status) == 0);
+    QCOMPARE(status.st_mode & 07777, mode_t(0600));
+}
+
+// With the data folder in a shared folder (sticky, writable by all) that holds another
+// user's file of the name, readable and writable by all: the scores never go into it.
+void PreviousDataFileTest::anotherUsersFileIsNeverWrittenInto()
+{
+    if (!CanActAsOtherUsers())
+        QSKIP("a file of another user needs root");
+    DataHome home;
+    QVERIFY(home.WriteDataFile("25 10       "));
+    QVERIFY(OpenToOthers(home.root.path()));
+    const QByteArray folder = QFile::encodeName(home.Folder());
+    const QByteArray file = QFile::encodeName(home.DataFile());
+    QVERIFY(chown(file.constData(), OtherUser, OtherUser) == 0);
+    QVERIFY(chmod(file.constData(), 0666) == 0);
+    QVERIFY(chmod(folder.constData(), 01777) == 0);
+    ProgramFixture program;
+
+    const ChildOutcome outcome = RunInChild(
+        [&] {
+            program.Compute(QStringLiteral("33.25"), QStringLiteral("44"));
+            return program.seam.errors.join(QLatin1Char('\n')).toStdString() +
+                   (program.worksheet->isVisible() && !program.results->isVisible() ? "" : " (results shown)");
+        },
+        {WritingUser, std::nullopt});
+
+    QVERIFY(outcome.Succeeded());
+    QCOMPARE(QString::fromStdString(outcome.Report),
+             QStringLiteral("Cannot write the file ") + home.DataFile() + QStringLiteral(": it belongs to another user"));
+    QCOMPARE(home.DataFileBytes(), QByteArray("25 10       "));
+    struct stat status {};
+    QVERIFY(stat(file.constData(), &status) == 0);
+    QCOMPARE(status.st_mode & 07777, mode_t(0666));
     QCOMPARE(QDir(home.Folder()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"quorvale.txt"});
 }
 

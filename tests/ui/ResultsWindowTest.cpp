@@ -2,6 +2,7 @@
 // The results window through its real widgets: what Save Output writes, the save dialog's
 // proposals, save failures, Print Selection, Clear Results and Exit.
 
+#include "tests/util/ChildProcess.h"
 #include "tests/util/FileBytes.h"
 #include "tests/util/ProcessLimits.h"
 #include "tests/util/ProgramFixture.h"
@@ -71,6 +72,8 @@ private slots:
     void saveRefusesWhatIsNotAFile();
     void saveReplacesTheTargetOfALink_data();
     void saveReplacesTheTargetOfALink();
+    void saveRefusesALinkPlantedInASharedFolder_data();
+    void saveRefusesALinkPlantedInASharedFolder();
     void saveKeepsThePermissionsOfTheReplacedFile();
     void saveWritesTheFileInPlaceWhereItCannotBeReplaced_data();
     void saveWritesTheFileInPlaceWhereItCannotBeReplaced();
@@ -226,7 +229,21 @@ void ResultsWindowTest::failedSaveShowsErrorAndKeepsOldFile()
         if (probe >= 0)
             QSKIP("this user can write into a folder without write permission");
     } else {
-        QVERIFY(WithFileSizeLimit(static_cast<rlim_t>(text.size() / 2), [&] { SaveAs(program, path); }));
+        // In a child process with SIGXFSZ at its default action, as the program meets it: the
+        // save must turn the limit into the error box, not end the program.
+        const ChildOutcome outcome = RunInChild(
+            [&] {
+                SaveAs(program, path);
+                return program.seam.errors.join(QLatin1Char('\n')).toStdString() + '\0' +
+                       program.ResultsBytes().toStdString();
+            },
+            {std::nullopt, static_cast<rlim_t>(text.size() / 2)});
+        QVERIFY2(outcome.Succeeded(), qPrintable(QStringLiteral("the save ended the program: %1 %2")
+                                                     .arg(outcome.Exited ? "status" : "signal")
+                                                     .arg(outcome.Status)));
+        const std::size_t end = outcome.Report.find('\0');
+        program.seam.errors = QString::fromStdString(outcome.Report.substr(0, end)).split(QLatin1Char('\n'));
+        QCOMPARE(QByteArray::fromStdString(outcome.Report.substr(end + 1)), text);
     }
 
     QCOMPARE(program.seam.errors.size(), 1);
@@ -304,6 +321,52 @@ void ResultsWindowTest::saveReplacesTheTargetOfALink()
              (QStringList{QStringLiteral("reports"), QStringLiteral("results.txt")}));
     QCOMPARE(QDir(folder.filePath(QStringLiteral("reports"))).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("case.txt")});
+}
+
+void ResultsWindowTest::saveRefusesALinkPlantedInASharedFolder_data()
+{
+    QTest::addColumn<bool>("targetExists");
+    QTest::newRow("another user's link to the user's file") << true;
+    QTest::newRow("another user's dangling link") << false;
+}
+
+// In a shared folder such as /tmp, a link that another user made is not followed: saving
+// to it would replace (or make) a file of the user's wherever the link points.
+void ResultsWindowTest::saveRefusesALinkPlantedInASharedFolder()
+{
+    QFETCH(bool, targetExists);
+    if (!CanActAsOtherUsers())
+        QSKIP("links of other users need root");
+    QTemporaryDir top;
+    QVERIFY(chmod(QFile::encodeName(top.path()).constData(), 0755) == 0);
+    const QString shared = top.filePath(QStringLiteral("shared"));
+    const QString own = top.filePath(QStringLiteral("own"));
+    QVERIFY(QDir().mkdir(shared) && QDir().mkdir(own));
+    const QString target = own + QStringLiteral("/case.txt");
+    if (targetExists)
+        QVERIFY(WriteFileBytes(target, "previous results\r\n"));
+    QVERIFY(chown(QFile::encodeName(own).constData(), WritingUser, WritingUser) == 0);
+    const QString link = shared + QStringLiteral("/results.txt");
+    QVERIFY(symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0);
+    QVERIFY(lchown(QFile::encodeName(link).constData(), OtherUser, OtherUser) == 0);
+    QVERIFY(chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+    ProgramFixture program;
+    program.Compute("25", "20");
+
+    const ChildOutcome outcome = RunInChild(
+        [&] {
+            SaveAs(program, link);
+            return program.seam.errors.join(QLatin1Char('\n')).toStdString();
+        },
+        {WritingUser, std::nullopt});
+
+    QVERIFY(outcome.Succeeded());
+    QVERIFY2(outcome.Report.find(link.toStdString() + ": it is a link that another user made") != std::string::npos,
+             outcome.Report.c_str());
+    QCOMPARE(QDir(own).entryList(QDir::Files | QDir::Hidden), targetExists ? QStringList{"case.txt"} : QStringList{});
+    if (targetExists)
+        QCOMPARE(ReadFile(target), QByteArray("previous results\r\n"));
+    QVERIFY(QFileInfo(link).isSymLink());
 }
 
 // The replaced file keeps its permissions, even one that nobody may write (root saves

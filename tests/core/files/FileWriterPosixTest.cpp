@@ -1,0 +1,538 @@
+// SPDX-License-Identifier: MIT
+// The file writer in hostile surroundings on POSIX systems: paths that name open
+// descriptors, links another user planted in a shared folder, folders that refuse a
+// temporary file or stop taking changes in the middle of a write, a file-size limit, the
+// private file in a shared folder and names at the length limit; and its resolution of
+// paths against the system's own. Steps that need an ordinary user's permissions run in a
+// child process as another user (the tests run as root in CI).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/files/FileWriter.h"
+#include "core/files/FileWriterPlatform.h"
+#include "tests/util/ChildProcess.h"
+#include "tests/util/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Entries(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::string joined;
+    for (const std::string& name : names)
+        joined += (joined.empty() ? "" : " ") + name;
+    return joined;
+}
+
+struct stat StatusOf(const fs::path& path)
+{
+    struct stat status {};
+    lstat(path.c_str(), &status);
+    return status;
+}
+
+// The message of what the action throws, or "" when it throws nothing.
+template <typename Action>
+std::string ErrorOf(Action action)
+{
+    try {
+        action();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return "";
+}
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// A fresh folder of the ordinary user's, open to others' passing through as /tmp is.
+class UserFolder : public TempFolder {
+public:
+    UserFolder()
+    {
+        chmod(path.c_str(), 0755);
+        if (CanActAsOtherUsers())
+            (void)!chown(path.c_str(), WritingUser, WritingUser);
+    }
+    ~UserFolder() { chmod(path.c_str(), 0700); }  // so that it can be removed
+};
+
+void GiveTo(const fs::path& path, uid_t user)
+{
+    ASSERT_EQ(lchown(path.c_str(), user, user), 0) << path;
+}
+
+const ChildSettings AsOrdinaryUser{OrdinaryUser(), std::nullopt};
+
+// The tests whose steps run in a child process.
+class FileWriterHostile : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!CanRunChildProcesses())
+            GTEST_SKIP() << "child processes hang under the emulator of this build";
+    }
+};
+
+// A path naming a descriptor the process has open is written through that descriptor: at
+// its offset, with its append mode, never reopened, cut or replaced.
+TEST_F(FileWriterHostile, PathNamingAnOpenDescriptorIsWrittenThroughIt)
+{
+    struct Case {
+        const char* Name;
+        const char* Path;
+        int Descriptor;  // the number the file is open on; -1: none
+        int Flags;
+        FileTarget Target;
+        const char* Error;  // expected in the message; null: written
+    };
+    const Case cases[] = {
+        {"standard output, appended to", "/dev/stdout", 1, O_WRONLY | O_APPEND, FileTarget::Stream, nullptr},
+        {"standard error, at its offset", "/dev/stderr", 2, O_WRONLY, FileTarget::Stream, nullptr},
+        {"/dev/fd/N", "/dev/fd/5", 5, O_RDWR, FileTarget::Stream, nullptr},
+        {"/proc/self/fd/N", "/proc/self/fd/5", 5, O_WRONLY | O_APPEND, FileTarget::Stream, nullptr},
+        {"/proc/thread-self/fd/N", "/proc/thread-self/fd/5", 5, O_WRONLY, FileTarget::Stream, nullptr},
+        {"standard input, open for reading", "/dev/stdin", 0, O_RDONLY, FileTarget::Stream, "not open for writing"},
+        {"a descriptor that is not open", "/dev/fd/87", -1, 0, FileTarget::Stream, "not open"},
+        {"a document", "/dev/fd/5", 5, O_WRONLY, FileTarget::Document, "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempFolder folder;
+        const fs::path log = folder.path / "log.txt";
+        WriteFile(log, "before\n");
+        const ino_t inode = StatusOf(log).st_ino;
+
+        const ChildOutcome outcome = RunInChild([&] {
+            if (c.Descriptor >= 0) {
+                const int opened = open(log.c_str(), c.Flags);
+                if (opened < 0 || lseek(opened, 0, SEEK_END) < 0 || dup2(opened, c.Descriptor) < 0)
+                    return std::string("cannot set up");
+            }
+            const std::string error = ErrorOf([&] { WriteWholeFile(c.Path, "output\n", c.Target); });
+            // The descriptor is still open, and its offset moved past the output.
+            if (error.empty() && write(c.Descriptor, "after\n", 6) != 6)
+                return std::string("descriptor lost");
+            return error;
+        });
+
+        ASSERT_TRUE(outcome.Succeeded()) << outcome.Status;
+        if (c.Error) {
+            EXPECT_TRUE(Contains(outcome.Report, c.Path) && Contains(outcome.Report, c.Error)) << outcome.Report;
+            EXPECT_EQ(ReadFile(log), "before\n");
+        } else {
+            EXPECT_EQ(outcome.Report, "");
+            EXPECT_EQ(ReadFile(log), "before\noutput\nafter\n");
+        }
+        EXPECT_EQ(StatusOf(log).st_ino, inode);
+        EXPECT_EQ(Entries(folder.path), "log.txt");
+    }
+}
+
+// In a sticky folder that everyone may write to, a link is followed only when it belongs
+// to the user or to the folder's owner, whatever the system's protected_symlinks setting.
+TEST_F(FileWriterHostile, LinkPlantedInASharedFolderIsNotFollowed)
+{
+    if (!CanActAsOtherUsers())
+        GTEST_SKIP() << "links of other users need root";
+    struct Case {
+        const char* Name;
+        mode_t FolderMode;  // of the shared folder, which is root's
+        uid_t LinkOwner;
+        const char* LinkTo;   // in the victim's folder; "": the folder itself
+        const char* Written;  // below the link
+        FileTarget Target;
+        bool Refused;
+    };
+    const Case cases[] = {
+        {"another user's link to a file", 01777, OtherUser, "precious.txt", "", FileTarget::Stream, true},
+        {"another user's dangling link", 01777, OtherUser, "new.txt", "", FileTarget::Stream, true},
+        {"another user's link, saved as a document", 01777, OtherUser, "precious.txt", "", FileTarget::Document, true},
+        {"another user's link to a folder on the way", 01777, OtherUser, "", "/new.txt", FileTarget::Stream, true},
+        {"another user's link on the way to the private file", 01777, OtherUser, "", "/new.txt",
+         FileTarget::Private, true},
+        {"the user's own link", 01777, WritingUser, "precious.txt", "", FileTarget::Stream, false},
+        {"the folder owner's link", 01777, 0, "precious.txt", "", FileTarget::Stream, false},
+        {"another user's link, sticky folder not everyone may write", 01775, OtherUser, "precious.txt", "",
+         FileTarget::Stream, false},
+        {"another user's link, folder not sticky", 0777, OtherUser, "precious.txt", "", FileTarget::Stream, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempFolder top;
+        chmod(top.path.c_str(), 0755);
+        const fs::path shared = top.path / "shared";
+        const fs::path victim = top.path / "victim";
+        fs::create_directory(shared);
+        fs::create_directory(victim);
+        WriteFile(victim / "precious.txt", "precious\n");
+        GiveTo(victim, WritingUser);
+        GiveTo(victim / "precious.txt", WritingUser);
+        const fs::path link = shared / "report";
+        fs::create_symlink(victim / c.LinkTo, link);
+        GiveTo(link, c.LinkOwner);
+        ASSERT_EQ(chmod(shared.c_str(), c.FolderMode), 0);
+
+        const std::string written = link.string() + c.Written;
+        const ChildOutcome outcome = RunInChild(
+            [&] { return ErrorOf([&] { WriteWholeFile(written, "output\n", c.Target); }); }, {WritingUser, {}});
+
+        ASSERT_TRUE(outcome.Succeeded()) << outcome.Status;
+        EXPECT_TRUE(fs::is_symlink(link));
+        if (c.Refused) {
+            EXPECT_TRUE(Contains(outcome.Report, written) && Contains(outcome.Report, "another user made"))
+                << outcome.Report;
+            EXPECT_EQ(ReadFile(victim / "precious.txt"), "precious\n");
+            EXPECT_EQ(Entries(victim), "precious.txt");
+        } else {
+            EXPECT_EQ(outcome.Report, "");
+            EXPECT_EQ(ReadFile(victim / "precious.txt"), "output\n");
+        }
+        EXPECT_EQ(Entries(shared), "report");
+    }
+}
+
+// Where no temporary file can be made beside the file (a folder without write permission)
+// but the file can be written, the whole output waits elsewhere and the file is changed
+// only at Commit: a write given up half-way leaves it whole.
+TEST_F(FileWriterHostile, FileWrittenInPlaceOnlyOnceTheOutputIsComplete)
+{
+    struct Case {
+        const char* Name;
+        bool TemporaryFolderWritable;  // else the output waits in memory
+    };
+    for (const Case c : {Case{"output kept in the temporary folder", true}, Case{"output kept in memory", false}}) {
+        SCOPED_TRACE(c.Name);
+        UserFolder folder;
+        UserFolder temporary;
+        const fs::path file = folder.path / "out.csv";
+        WriteFile(file, "old contents\n");
+        GiveTo(file, OrdinaryUser());
+        ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+        ASSERT_EQ(chmod(folder.path.c_str(), 0555), 0);
+        ASSERT_EQ(chmod(temporary.path.c_str(), c.TemporaryFolderWritable ? 0700 : 0500), 0);
+        const std::string output = std::string(300000, 'n') + "\n";
+        const ino_t inode = StatusOf(file).st_ino;
+
+        const ChildOutcome outcome = RunInChild(
+            [&] {
+                setenv("TMPDIR", temporary.path.c_str(), 1);
+                std::string seen;
+                {
+                    FileWriter writer(file.string(), FileTarget::Stream);
+                    writer.Write(output);
+                    writer.Write(output);
+                    seen += "while writing: " + ReadFile(file);
+                }
+                seen += "given up: " + ReadFile(file);
+                FileWriter writer(file.string(), FileTarget::Stream);
+                writer.Write(output);
+                writer.Commit();
+                seen += ReadFile(file) == output ? "committed: the output" : "committed: " + ReadFile(file);
+                return seen;
+            },
+            AsOrdinaryUser);
+
+        ASSERT_TRUE(outcome.Succeeded()) << outcome.Status;
+        EXPECT_EQ(outcome.Report, "while writing: old contents\ngiven up: old contents\ncommitted: the output");
+        EXPECT_EQ(StatusOf(file).st_ino, inode);
+        EXPECT_EQ(StatusOf(file).st_mode & 07777, 0640u);
+        EXPECT_EQ(Entries(folder.path), "out.csv");
+        EXPECT_EQ(Entries(temporary.path), "");
+    }
+}
+
+// Where the output cannot be kept whole anywhere, or the disk or size limit has no room for
+// it, the write fails before the file is touched; and a size limit never ends the program.
+TEST_F(FileWriterHostile, FailsBeforeTouchingTheFile)
+{
+    struct Case {
+        const char* Name;
+        std::size_t Bytes;
+        std::optional<rlim_t> SizeLimit;
+        bool Replaceable;  // the folder takes a temporary file
+        const char* Error;
+    };
+    const Case cases[] = {
+        {"output larger than memory may hold", MemoryStagingLimit + 1, std::nullopt, false,
+         "no temporary file can be made beside it (Permission denied) or in "},
+        {"size limit met while copying into the file", 200000, 100000, false, "File too large; the file is unchanged"},
+        {"size limit met while writing the temporary file", 200000, 100000, true, "File too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        UserFolder folder;
+        UserFolder temporary;
+        const fs::path file = folder.path / "out.csv";
+        WriteFile(file, "old contents\n");
+        GiveTo(file, OrdinaryUser());
+        ASSERT_EQ(chmod(folder.path.c_str(), c.Replaceable ? 0755 : 0555), 0);
+        ASSERT_EQ(chmod(temporary.path.c_str(), 0500), 0);
+
+        const ChildOutcome outcome = RunInChild(
+            [&] {
+                setenv("TMPDIR", temporary.path.c_str(), 1);
+                return ErrorOf([&] { WriteWholeFile(file.string(), std::string(c.Bytes, 'n'), FileTarget::Stream); });
+            },
+            {OrdinaryUser(), c.SizeLimit});
+
+        ASSERT_TRUE(outcome.Succeeded()) << (outcome.Exited ? "status " : "signal ") << outcome.Status;
+        EXPECT_TRUE(Contains(outcome.Report, file.string()) && Contains(outcome.Report, c.Error)) << outcome.Report;
+        EXPECT_EQ(ReadFile(file), "old contents\n");
+        EXPECT_EQ(Entries(folder.path), "out.csv");
+    }
+}
+
+// A write past the file-size limit fails with "File too large" rather than ending the
+// program by SIGXFSZ, whatever the program does with that signal.
+TEST_F(FileWriterHostile, SizeLimitIsAnErrorNotTheEnd)
+{
+    TempFolder folder;
+    const fs::path file = folder.path / "out.csv";
+    WriteFile(file, "old contents\n");
+    const std::string output(200000, 'n');
+    const std::function<void()> writes[] = {
+        [&] { WriteWholeFile(file.string(), output, FileTarget::Stream); },
+        [&] {
+            const int descriptor = open((folder.path / "stdout").c_str(), O_WRONLY | O_CREAT, 0600);
+            WriteToDescriptor(descriptor, output, "<stdout>");
+        },
+    };
+    for (const auto& write : writes) {
+        const ChildOutcome outcome = RunInChild([&] { return ErrorOf(write); }, {std::nullopt, 100000});
+        ASSERT_TRUE(outcome.Succeeded()) << (outcome.Exited ? "status " : "signal ") << outcome.Status;
+        EXPECT_TRUE(Contains(outcome.Report, "File too large")) << outcome.Report;
+        EXPECT_EQ(ReadFile(file), "old contents\n");
+    }
+    EXPECT_EQ(Entries(folder.path), "out.csv stdout");
+}
+
+// A folder that stops taking changes in the middle of a write keeps the temporary file:
+// whatever ends the write then names it, so that nothing stays behind unannounced.
+TEST_F(FileWriterHostile, TemporaryFileThatCannotBeRemovedIsNamed)
+{
+    struct Case {
+        const char* Name;
+        int Ending;  // 0 Commit, 1 a write that fails, 2 Abandon
+        const char* Said;
+        const char* Content;
+    };
+    const Case cases[] = {
+        {"committed", 0, "was written, but its temporary file ", "first second"},
+        {"a write fails", 1, "File too large; the temporary file ", "old"},
+        {"given up", 2, "the temporary file ", "old"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        UserFolder folder;
+        const fs::path file = folder.path / "out.csv";
+        WriteFile(file, "old");
+        GiveTo(file, OrdinaryUser());
+
+        const ChildOutcome outcome = RunInChild(
+            [&]() -> std::string {
+                FileWriter writer(file.string(), FileTarget::Stream);
+                writer.Write("first");
+                if (chmod(folder.path.c_str(), 0555) != 0)
+                    return "cannot set up";
+                if (c.Ending == 2)
+                    return writer.Abandon();
+                return ErrorOf([&] {
+                    writer.Write(c.Ending == 1 ? std::string(200000, 'n') : " second");
+                    writer.Commit();
+                });
+            },
+            {OrdinaryUser(), rlim_t(100000)});
+        chmod(folder.path.c_str(), 0755);
+
+        ASSERT_TRUE(outcome.Succeeded()) << outcome.Status;
+        EXPECT_TRUE(Contains(outcome.Report, c.Said)) << outcome.Report;
+        EXPECT_EQ(ReadFile(file), c.Content);
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(folder.path)) {
+            if (entry.path() != file)
+                left.push_back(entry.path().string());
+        }
+        ASSERT_EQ(left.size(), 1u) << Entries(folder.path);
+        EXPECT_TRUE(Contains(outcome.Report, left[0] + " could not be removed: Permission denied")) << outcome.Report;
+    }
+}
+
+// The private file is never written into a file that belongs to another user, and stays
+// readable by its owner alone where it is written in place.
+TEST_F(FileWriterHostile, PrivateFileIsNeverAnotherUsersFile)
+{
+    struct Case {
+        const char* Name;
+        bool Shared;     // a sticky folder that everyone may write to, else the user's read-only one
+        uid_t FileOwner;
+        bool Refused;
+    };
+    const Case cases[] = {
+        {"another user's readable file in a shared folder", true, OtherUser, true},
+        {"the user's own readable file in a read-only folder", false, OrdinaryUser(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.FileOwner != geteuid() && !CanActAsOtherUsers())
+            GTEST_SKIP() << "a file of another user needs root";
+        UserFolder folder;
+        const fs::path file = folder.path / "quorvale.txt";
+        WriteFile(file, "theirs");
+        GiveTo(file, c.FileOwner);
+        ASSERT_EQ(chmod(file.c_str(), c.Shared ? 0666 : 0644), 0);
+        if (c.Shared)
+            GiveTo(folder.path, 0);
+        ASSERT_EQ(chmod(folder.path.c_str(), c.Shared ? 01777 : 0555), 0);
+
+        const ChildOutcome outcome = RunInChild(
+            [&] { return ErrorOf([&] { WriteWholeFile(file.string(), "25 20       ", FileTarget::Private); }); },
+            AsOrdinaryUser);
+
+        ASSERT_TRUE(outcome.Succeeded()) << outcome.Status;
+        if (c.Refused) {
+            EXPECT_TRUE(Contains(outcome.Report, file.string() + ": it belongs to another user")) << outcome.Report;
+            EXPECT_EQ(ReadFile(file), "theirs");
+            EXPECT_EQ(StatusOf(file).st_mode & 07777, 0666u);
+        } else {
+            EXPECT_EQ(outcome.Report, "");
+            EXPECT_EQ(ReadFile(file), "25 20       ");
+            EXPECT_EQ(StatusOf(file).st_mode & 07777, 0600u);
+        }
+        EXPECT_EQ(Entries(folder.path), "quorvale.txt");
+    }
+}
+
+// Names at the folder's length limit keep the atomic replacement: the temporary file's
+// name is cut to fit, never the write.
+TEST(FileWriterPaths, NamesAtTheLengthLimitAreReplacedWhole)
+{
+    std::string utf8Name;
+    while (utf8Name.size() < 254)
+        utf8Name += "\xC3\xA9";  // é
+    for (const std::string& name :
+         {std::string(245, 'a'), std::string(250, 'b'), std::string(255, 'c'), utf8Name + "x"}) {
+        SCOPED_TRACE(name.size());
+        for (const bool existing : {false, true}) {
+            TempFolder folder;
+            const fs::path file = folder.path / name;
+            if (existing)
+                WriteFile(file, "old contents\n");
+            FileWriter writer(file.string(), FileTarget::Stream);
+            writer.Write("new contents\n");
+            EXPECT_EQ(ReadFile(file), existing ? "old contents\n" : "");
+            writer.Commit();
+            EXPECT_EQ(ReadFile(file), "new contents\n");
+            EXPECT_EQ(Entries(folder.path), name);
+        }
+    }
+}
+
+TEST(FileWriterPaths, TemporaryNamesFitTheFolder)
+{
+    struct Case {
+        std::string Name;
+        std::size_t Limit;
+        std::string Expected;
+    };
+    const Case cases[] = {
+        {"results.csv", 255, "results.csv.tmp-AbC123"},
+        {std::string(250, 'a'), 255, std::string(244, 'a') + ".tmp-AbC123"},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9", 15, "\xC3\xA9\xC3\xA9.tmp-AbC123"},     // cut between characters
+        {"a\xC3\xA9\xC3\xA9", 15, "a\xC3\xA9.tmp-AbC123"},                   // not inside one
+        {"a\xE2\x82\xAC", 14, "a.tmp-AbC123"},                                // nor inside a longer one
+        {"results.csv", 8, ".tmp-AbC123"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WriterPlatform::TemporaryFileName(c.Name, c.Limit, "AbC123"), c.Expected) << c.Name;
+}
+
+// The writer follows a path's links exactly as the system does (absolute and relative
+// links, chains, links to folders on the way, "..", loops, dangling links), so that the
+// file it replaces is the one the path names: random trees of links, each path checked
+// against what the system opens or creates for it.
+TEST(FileWriterPaths, PathResolutionAgreesWithTheSystem)
+{
+    std::mt19937 random(20261215);
+    const auto pick = [&](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
+    for (int tree = 0; tree < 40; ++tree) {
+        TempFolder folder;
+        // Deep enough that no walk climbs out of the test's folder: a path has at most
+        // four parts and each of the at most 40 links followed puts in at most three.
+        fs::path root = folder.path;
+        for (int level = 0; level < 4 + 40 * 3 + 1; ++level)
+            root /= "x";
+        const std::vector<std::string> folders = {"", "d0/", "d1/", "d0/e0/"};
+        for (const std::string& f : folders)
+            fs::create_directories(root / f);
+        std::vector<std::string> names = {"d0", "d1", "e0", "f0", "f1", "..", ".", "missing"};
+        for (int i = 0; i < 2; ++i)
+            WriteFile(root / folders[static_cast<std::size_t>(pick(4))] / ("f" + std::to_string(i)), "x");
+        std::ostringstream layout;
+        for (int i = 0; i < 8; ++i) {
+            const std::string name = "l" + std::to_string(i);
+            names.push_back(name);
+            std::string target;
+            for (int part = 0, parts = 1 + pick(3); part < parts; ++part)
+                target += (part > 0 ? "/" : "") + names[static_cast<std::size_t>(pick(static_cast<int>(names.size())))];
+            if (pick(3) == 0)
+                target = (root / target).string();
+            const fs::path link = root / folders[static_cast<std::size_t>(pick(4))] / name;
+            std::error_code ignored;
+            fs::create_symlink(target, link, ignored);
+            layout << link.lexically_relative(root).string() << " -> " << target << "\n";
+        }
+        for (int trial = 0; trial < 50; ++trial) {
+            std::string path = root.string();
+            for (int part = 0, parts = 1 + pick(4); part < parts; ++part)
+                path += "/" + names[static_cast<std::size_t>(pick(static_cast<int>(names.size())))];
+            const bool followLast = pick(4) != 0;
+            SCOPED_TRACE(layout.str() + path + (followLast ? "" : " (last link not followed)"));
+            const WriterPlatform::Target found = WriterPlatform::Resolve(path, followLast);
+
+            struct stat expected {};
+            const int known = followLast ? stat(path.c_str(), &expected) : lstat(path.c_str(), &expected);
+            const int error = known == 0 ? 0 : errno;
+            if (error == ENOENT && found.Error == 0 && found.What == WriterPlatform::Kind::Missing) {
+                // Nothing there: the system makes the file where the writer would.
+                const int made = open(path.c_str(), O_WRONLY | O_CREAT | (followLast ? 0 : O_NOFOLLOW), 0600);
+                ASSERT_GE(made, 0) << std::strerror(errno);
+                fstat(made, &expected);
+                close(made);
+                const struct stat status = StatusOf(found.Path);
+                EXPECT_TRUE(status.st_ino == expected.st_ino && status.st_dev == expected.st_dev) << found.Path;
+                fs::remove(found.Path);
+            } else if (error != 0) {
+                EXPECT_EQ(found.Error, error) << found.Path;
+            } else {
+                ASSERT_EQ(found.Error, 0) << std::strerror(found.Error);
+                const struct stat status = StatusOf(found.Path);
+                EXPECT_TRUE(status.st_ino == expected.st_ino && status.st_dev == expected.st_dev) << found.Path;
+                EXPECT_EQ(found.What == WriterPlatform::Kind::Directory, S_ISDIR(expected.st_mode));
+            }
+        }
+    }
+}
+
+}  // namespace
