@@ -1,19 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/scoring/NormalDistribution.h"
 
-#include <cstdint>
-#include <cstring>
-
 namespace {
 const Extended Half(0x1p-1);
-
-bool SameBits(double a, double b)
-{
-    std::uint64_t aRaw, bRaw;
-    std::memcpy(&aRaw, &a, sizeof aRaw);
-    std::memcpy(&bRaw, &b, sizeof bRaw);
-    return aRaw == bRaw;
-}
 }  // namespace
 
 double NormalIntegrator::TrapezoidStage(int n, double lower, double upper)
@@ -30,18 +19,12 @@ double NormalIntegrator::TrapezoidStage(int n, double lower, double upper)
     double x = static_cast<double>(Half * step + lower);
     double sum = 0.0;
     const int points = StagePointCount;
+    // Every point's density is evaluated, also where the step no longer moves the point (a
+    // zero width): the method keeps no table or cache of the distribution.
     for (int i = 0; i < points; ++i) {
         // The next point is formed before the density call so that the two overlap.
         const double point = x;
         x = SumAsDouble(x, step);
-        if (SameBits(x, point)) {
-            // The step no longer moves the point (a zero width, or a step below the point's
-            // last unit): every point left is this one, and so is its density.
-            const double density = NormalDensity(point);
-            for (; i < points; ++i)
-                sum = SumAsDouble(density, sum);
-            break;
-        }
         sum = SumAsDouble(NormalDensity(point), sum);
     }
     StageEstimate =
