@@ -488,8 +488,16 @@ PELK_ALWAYS_INLINE double SumAsDouble(double a, double b)  // double(Extended(a)
     std::uint64_t aRaw, bRaw, raw;
     std::memcpy(&aRaw, &a, sizeof aRaw);
     std::memcpy(&bRaw, &b, sizeof bRaw);
-    if (!extended_detail::SumOfDoublesFast(aRaw, bRaw, raw))
+    if (!extended_detail::SumOfDoublesFast(aRaw, bRaw, raw)) {
+        // A zero beside a finite number leaves it exact; two zeros give -0 only when both
+        // are -0. The integrator meets these on every point of a zero-width interval.
+        const bool aZero = (aRaw << 1) == 0, bZero = (bRaw << 1) == 0;
+        if (bZero && (aRaw >> 52 & 0x7FF) != 0x7FF)
+            return aZero && !(aRaw & bRaw) ? 0.0 : a;
+        if (aZero && (bRaw >> 52 & 0x7FF) != 0x7FF)
+            return b;
         return SumAsDoubleGeneral(a, b);
+    }
     double result;
     std::memcpy(&result, &raw, sizeof result);
     return result;
@@ -510,7 +518,10 @@ PELK_ALWAYS_INLINE Extended NegativeHalfSquare(double x)  // (Extended(-0.5) * x
     std::uint64_t raw;
     std::memcpy(&raw, &x, sizeof raw);
     ExtendedBits result;
-    if (!extended_detail::NegativeHalfSquareFast(raw, result))
+    if (!extended_detail::NegativeHalfSquareFast(raw, result)) {
+        if ((raw << 1) == 0)  // (-0.5 * ±0) * ±0 is -0 either way
+            return Extended::FromBits(ExtendedBits{0, extended_detail::SignMask});
         return NegativeHalfSquareGeneral(x);
+    }
     return Extended::FromBits(result);
 }
