@@ -460,13 +460,19 @@ bool IsRegular(int descriptor)
     return fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
 }
 
-int WriteAll(int descriptor, std::string_view bytes)
+namespace {
+
+// Writes every byte, at offset where one is given and else at the descriptor's own offset:
+// a call cut short by a signal is repeated, and one that writes nothing means a full disk.
+int WriteEvery(int descriptor, const std::uint64_t* offset, std::string_view bytes)
 {
     const FileSizeSignalHeld held;
     std::size_t done = 0;
     while (done < bytes.size()) {
         const std::size_t chunk = std::min<std::size_t>(bytes.size() - done, 1u << 30);
-        const ssize_t written = write(descriptor, bytes.data() + done, chunk);
+        const ssize_t written =
+            offset ? pwrite(descriptor, bytes.data() + done, chunk, static_cast<off_t>(*offset + done))
+                   : write(descriptor, bytes.data() + done, chunk);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -479,24 +485,13 @@ int WriteAll(int descriptor, std::string_view bytes)
     return 0;
 }
 
+}  // namespace
+
+int WriteAll(int descriptor, std::string_view bytes) { return WriteEvery(descriptor, nullptr, bytes); }
+
 int WriteAt(int descriptor, std::uint64_t offset, std::string_view bytes)
 {
-    const FileSizeSignalHeld held;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const std::size_t chunk = std::min<std::size_t>(bytes.size() - done, 1u << 30);
-        const ssize_t written =
-            pwrite(descriptor, bytes.data() + done, chunk, static_cast<off_t>(offset + done));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (written == 0)
-            return ENOSPC;
-        done += static_cast<std::size_t>(written);
-    }
-    return 0;
+    return WriteEvery(descriptor, &offset, bytes);
 }
 
 int ReadAt(int descriptor, std::uint64_t offset, char* buffer, std::size_t size, std::size_t& count)

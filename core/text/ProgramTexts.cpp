@@ -58,6 +58,11 @@ const std::string TooManyStepsWarning = "Too many steps";
 const std::string NumericOnlyKeyWarning = "INPUT ERROR\r\rEnter numeric data only.";
 const std::string MaximumLengthWarning = "Maximum length of input is 6 characters.";
 
+std::string TruncatedTextNote(std::size_t length)
+{
+    return "... (" + std::to_string(length) + " characters)";
+}
+
 std::string MissingValueMessage(const std::string& caption, const std::string& lineBreak)
 {
     return "INPUT ERROR" + lineBreak + lineBreak + "(  " + caption + "  )" + lineBreak + lineBreak +

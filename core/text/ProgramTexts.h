@@ -6,6 +6,7 @@
 // byte strings. The controls that show the captions are listed in core/text/WindowControls.h.
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 extern const std::string ProgramTitle;
@@ -55,6 +56,10 @@ extern const std::string TooManyStepsWarning;   // the integration ran all its s
 // The keystroke filter's and the length limit's warnings.
 extern const std::string NumericOnlyKeyWarning;  // "INPUT ERROR\r\rEnter numeric data only."
 extern const std::string MaximumLengthWarning;   // "Maximum length of input is 6 characters."
+
+// What follows the head of a text too long to quote whole: "... (N characters)", N its
+// length.
+std::string TruncatedTextNote(std::size_t length);
 
 // The INPUT ERROR messages of a refused field, their lines joined by lineBreak: a CR in a
 // warning box, a blank in pelk-batch's one-line note. caption is the field label's caption.
