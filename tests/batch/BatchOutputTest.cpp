@@ -44,6 +44,18 @@ std::vector<std::string> Entries(const fs::path& folder)
     return names;
 }
 
+// Waits until the output's folder holds the run's temporary file beside the output (it is
+// made before the first row is read); false when it has not come after 1,000 looks.
+bool TemporaryFileAppears(const fs::path& folder)
+{
+    for (int look = 0; look < 1000; ++look) {
+        if (Entries(folder).size() == 2)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 mode_t ModeOf(const fs::path& path)
 {
     struct stat status {};
@@ -333,14 +345,7 @@ TEST_P(BatchOutputSignal, RemovesTheTemporaryFile)
     const std::string rows = "raw,nart\n25,20\n";
     ASSERT_EQ(write(pipeEnds[1], rows.data(), rows.size()), static_cast<ssize_t>(rows.size()));
 
-    // Wait until the temporary file is there (it is made before the first row is read).
-    bool temporarySeen = false;
-    for (int i = 0; i < 1000 && !temporarySeen; ++i) {
-        temporarySeen = Entries(folder.path).size() == 2;
-        if (!temporarySeen)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(temporarySeen);
+    EXPECT_TRUE(TemporaryFileAppears(folder.path));
     kill(child, signalNumber);
     const int status = WaitFor(child);
     close(pipeEnds[1]);
@@ -573,13 +578,7 @@ TEST(BatchOutput, TemporaryFileLeftInAFolderThatStoppedTakingChangesIsNamed)
         const std::string rows = "raw,nart\n25,20\n";
         ASSERT_EQ(write(pipeEnds[1], rows.data(), rows.size()), static_cast<ssize_t>(rows.size()));
         // Once the temporary file is there, the folder stops taking changes.
-        bool temporarySeen = false;
-        for (int i = 0; i < 1000 && !temporarySeen; ++i) {
-            temporarySeen = Entries(folder.path).size() == 2;
-            if (!temporarySeen)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        EXPECT_TRUE(temporarySeen);
+        EXPECT_TRUE(TemporaryFileAppears(folder.path));
         chmod(folder.path.c_str(), 0555);
         ASSERT_EQ(write(pipeEnds[1], c.LastRows, std::strlen(c.LastRows)), static_cast<ssize_t>(std::strlen(c.LastRows)));
         close(pipeEnds[1]);
