@@ -44,18 +44,6 @@ std::vector<std::string> Entries(const fs::path& folder)
     return names;
 }
 
-// Waits until the output's folder holds the run's temporary file beside the output (it is
-// made before the first row is read); false when it has not come after 1,000 looks.
-bool TemporaryFileAppears(const fs::path& folder)
-{
-    for (int look = 0; look < 1000; ++look) {
-        if (Entries(folder).size() == 2)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 mode_t ModeOf(const fs::path& path)
 {
     struct stat status {};
@@ -164,6 +152,39 @@ pid_t Start(const Launch& launch)
 
 // The exit status, or -1 when the run did not exit normally.
 // What a new file gets: 0666 less the umask.
+// A run of the tool with a pipe as its input, into which a header and one row have been
+// written and which is kept open (Input is its writing end): the run waits for more, its
+// temporary file made beside the output in folder. Child is -1 when the run could not start.
+struct WaitingRun {
+    pid_t Child = -1;
+    int Input = -1;
+};
+
+WaitingRun StartWaitingRun(Launch launch, const fs::path& folder)
+{
+    WaitingRun run;
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return run;
+    launch.StandardInput = pipeEnds[0];
+    run.Child = Start(launch);
+    close(pipeEnds[0]);
+    run.Input = pipeEnds[1];
+    if (run.Child <= 0)
+        return run;
+    const std::string rows = "raw,nart\n25,20\n";
+    EXPECT_EQ(write(run.Input, rows.data(), rows.size()), static_cast<ssize_t>(rows.size()));
+    // The temporary file is made before the first row is read.
+    bool temporarySeen = false;
+    for (int i = 0; i < 1000 && !temporarySeen; ++i) {
+        temporarySeen = Entries(folder).size() == 2;
+        if (!temporarySeen)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(temporarySeen);
+    return run;
+}
+
 mode_t NewFileMode()
 {
     const mode_t mask = umask(0);
@@ -333,22 +354,13 @@ TEST_P(BatchOutputSignal, RemovesTheTemporaryFile)
     TempFolder folder;
     const fs::path output = folder.path / "results.csv";
     WriteFile(output, "earlier results\n");
-    int pipeEnds[2];
-    ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
     Launch launch;
     launch.Arguments = {"-o", output.string()};
-    launch.StandardInput = pipeEnds[0];
-    const pid_t child = Start(launch);
-    close(pipeEnds[0]);
-    ASSERT_GT(child, 0);
-    // A header and one row, and the input kept open: the run waits for more.
-    const std::string rows = "raw,nart\n25,20\n";
-    ASSERT_EQ(write(pipeEnds[1], rows.data(), rows.size()), static_cast<ssize_t>(rows.size()));
-
-    EXPECT_TRUE(TemporaryFileAppears(folder.path));
-    kill(child, signalNumber);
-    const int status = WaitFor(child);
-    close(pipeEnds[1]);
+    const WaitingRun run = StartWaitingRun(launch, folder.path);
+    ASSERT_GT(run.Child, 0);
+    kill(run.Child, signalNumber);
+    const int status = WaitFor(run.Child);
+    close(run.Input);
 
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << "status " << status;
     EXPECT_EQ(Entries(folder.path), std::vector<std::string>{"results.csv"});
@@ -565,24 +577,17 @@ TEST(BatchOutput, TemporaryFileLeftInAFolderThatStoppedTakingChangesIsNamed)
         for (const fs::path& path : {folder.path, output})
             ASSERT_EQ(chown(path.c_str(), OrdinaryUser(), static_cast<gid_t>(-1)), 0);
         const fs::path errors = folder.path.parent_path() / (folder.path.filename().string() + ".stderr");
-        int pipeEnds[2];
-        ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
         Launch launch;
         launch.Arguments = {"-o", output.string()};
-        launch.StandardInput = pipeEnds[0];
         launch.User = OrdinaryUser();
         launch.ErrorFile = errors;
-        const pid_t child = Start(launch);
-        close(pipeEnds[0]);
-        ASSERT_GT(child, 0);
-        const std::string rows = "raw,nart\n25,20\n";
-        ASSERT_EQ(write(pipeEnds[1], rows.data(), rows.size()), static_cast<ssize_t>(rows.size()));
-        // Once the temporary file is there, the folder stops taking changes.
-        EXPECT_TRUE(TemporaryFileAppears(folder.path));
+        const WaitingRun run = StartWaitingRun(launch, folder.path);
+        ASSERT_GT(run.Child, 0);
+        // With the temporary file there, the folder stops taking changes.
         chmod(folder.path.c_str(), 0555);
-        ASSERT_EQ(write(pipeEnds[1], c.LastRows, std::strlen(c.LastRows)), static_cast<ssize_t>(std::strlen(c.LastRows)));
-        close(pipeEnds[1]);
-        const int status = WaitFor(child);
+        ASSERT_EQ(write(run.Input, c.LastRows, std::strlen(c.LastRows)), static_cast<ssize_t>(std::strlen(c.LastRows)));
+        close(run.Input);
+        const int status = WaitFor(run.Child);
         chmod(folder.path.c_str(), 0755);
         const std::string errorText = ReadFile(errors);
         fs::remove(errors);
