@@ -15,6 +15,9 @@ start=$SECONDS
 
 bash scripts/install-platform-dependencies.sh web browser
 bash scripts/build-web.sh
+# The tests' build of the bindings, with pelk-batch's result columns for the golden table.
+NODE_PATH=/usr/share/nodejs:/usr/lib/nodejs${NODE_PATH:+:$NODE_PATH} \
+    cmake --build build-web/core --target pelk_web_columns -j"$(nproc)"
 
 batch_build=$root/build-tests
 if ! grep -qs '^PELK_BUILD_BATCH:BOOL=ON' "$batch_build/CMakeCache.txt"; then

@@ -11,7 +11,9 @@
 #include <variant>
 #include <vector>
 
+#ifdef PELK_WEB_RESULT_COLUMNS
 #include "core/csv/BatchCsv.h"
+#endif
 #include "core/files/PreviousData.h"
 #include "core/scoring/ComputeWorksheet.h"
 #include "core/scoring/InputRefusal.h"
@@ -184,6 +186,7 @@ val ReportSeparator(const std::string& localeSeparator)
     return ToPage(ReportDecimalSeparator(localeSeparator));
 }
 
+#ifdef PELK_WEB_RESULT_COLUMNS
 // One golden-table row scored by the core, with the result columns pelk-batch writes.
 val ResultColumns(const std::string& rawCell, const std::string& nartCell, bool nartOption)
 {
@@ -191,6 +194,7 @@ val ResultColumns(const std::string& rawCell, const std::string& nartCell, bool 
     AppendResultColumns(columns, ScoreCells(rawCell, nartCell, nartOption), nartOption);
     return val(columns);
 }
+#endif
 
 }  // namespace
 
@@ -205,5 +209,7 @@ EMSCRIPTEN_BINDINGS(pelk)
     emscripten::function("windows1252Bytes", &Windows1252Bytes);
     emscripten::function("throughCodePage", &ThroughCodePage);
     emscripten::function("reportSeparator", &ReportSeparator);
+#ifdef PELK_WEB_RESULT_COLUMNS
     emscripten::function("resultColumns", &ResultColumns);
+#endif
 }

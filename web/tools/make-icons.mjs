@@ -2,6 +2,9 @@
 // Draws the program's icon (data/org.pelkcalculator.Pelk.svg) as the PNG icons of the web app
 // manifest, web/page/icon-192.png and icon-512.png, in headless chromium. Run by hand when the
 // icon changes: node web/tools/make-icons.mjs
+// The committed files were then reduced to a palette, which keeps the site light:
+//   pngquant --force --quality=80-100 --speed 1 --ext .png web/page/icon-*.png
+//   optipng -o7 web/page/icon-*.png
 
 import { readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
