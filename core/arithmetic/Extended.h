@@ -182,6 +182,17 @@ PELK_ALWAYS_INLINE bool CompareFast(ExtendedBits a, ExtendedBits b, bool& less, 
     return true;
 }
 
+// Rounds a 64-bit quotient (top bit set) by its remainder against the divisor and packs it.
+PELK_ALWAYS_INLINE bool RoundQuotient(std::uint16_t sign, int biased, std::uint64_t quotient, std::uint64_t remainder,
+                                      std::uint64_t divisor, ExtendedBits& result)
+{
+    // The remainder against half the divisor, as the bits below the quotient: above, at or
+    // below one half, and whether anything is left.
+    const std::uint64_t rest = divisor - remainder;
+    const std::uint64_t below = remainder > rest ? TopBit | 1 : remainder == rest ? TopBit : remainder != 0 ? 1 : 0;
+    return RoundAndPack(sign, biased, quotient, below, result);
+}
+
 PELK_ALWAYS_INLINE bool DivideFast(ExtendedBits a, ExtendedBits b, ExtendedBits& result)
 {
     if (!BothNormal(a, b))
@@ -204,11 +215,30 @@ PELK_ALWAYS_INLINE bool DivideFast(ExtendedBits a, ExtendedBits b, ExtendedBits&
     }
     std::uint64_t remainder;
     const std::uint64_t quotient = Divide(high, low, divisor, remainder);
-    // The remainder against half the divisor, as the bits below the quotient: above, at or
-    // below one half, and whether anything is left.
-    const std::uint64_t rest = divisor - remainder;
-    const std::uint64_t below = remainder > rest ? TopBit | 1 : remainder == rest ? TopBit : remainder != 0 ? 1 : 0;
-    return RoundAndPack(sign, biased, quotient, below, result);
+    return RoundQuotient(sign, biased, quotient, remainder, divisor, result);
+}
+
+// a / 3 as DivideFast gives it, without a division instruction (the Simpson rule divides by
+// 3 at every stage): the dividend's top 66 bits split as 2^64 = 3 * 0x5555555555555555 + 1.
+PELK_ALWAYS_INLINE bool DivideByThreeFast(ExtendedBits a, ExtendedBits& result)
+{
+    if (!IsNormal(a))
+        return false;
+    constexpr std::uint64_t three = std::uint64_t{3} << 62;  // 3's significand
+    int biased = (a.SignExponent & 0x7FFF) - 1;              // minus 3's exponent of 1
+    std::uint64_t high = a.Significand, low = 0;
+    if (a.Significand >= three) {
+        high = a.Significand >> 1;
+        low = a.Significand << 63;
+    } else {
+        --biased;
+    }
+    // (high, low) / (3 * 2^62): the quotient of (high, low) >> 62 by 3, the 62 bits below kept.
+    const std::uint64_t top = high >> 62, middle = (high << 2) | (low >> 62);
+    const std::uint64_t carried = top + middle % 3;
+    const std::uint64_t quotient = top * 0x5555555555555555u + middle / 3 + carried / 3;
+    const std::uint64_t remainder = ((carried % 3) << 62) | (low & ((std::uint64_t{1} << 62) - 1));
+    return RoundQuotient(a.SignExponent & SignMask, biased, quotient, remainder, three, result);
 }
 
 // Rounds high + low / 2^64 (high normalised) to 64 bits as the extended type does and that
@@ -511,6 +541,14 @@ PELK_ALWAYS_INLINE double ProductAsDouble(Extended a, Extended b)  // double(a *
     double result;
     std::memcpy(&result, &raw, sizeof result);
     return result;
+}
+
+PELK_ALWAYS_INLINE Extended DivideByThree(Extended a)  // a / Extended(3)
+{
+    ExtendedBits result;
+    if (!extended_detail::DivideByThreeFast(a.Bits(), result))
+        return a / Extended(3);
+    return Extended::FromBits(result);
 }
 
 PELK_ALWAYS_INLINE Extended NegativeHalfSquare(double x)  // (Extended(-0.5) * x) * x

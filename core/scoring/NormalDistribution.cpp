@@ -15,7 +15,8 @@ double NormalIntegrator::TrapezoidStage(int n, double lower, double upper)
         return StageEstimate;
     }
     const double count = static_cast<double>(StagePointCount);
-    const double step = static_cast<double>((Extended(upper) - lower) / count);
+    const Extended width = Extended(upper) - lower;
+    const double step = static_cast<double>(width / count);
     double x = static_cast<double>(Half * step + lower);
     double sum = 0.0;
     const int points = StagePointCount;
@@ -28,7 +29,7 @@ double NormalIntegrator::TrapezoidStage(int n, double lower, double upper)
         sum = SumAsDouble(NormalDensity(point), sum);
     }
     StageEstimate =
-        static_cast<double>(((Extended(upper) - lower) * (Extended(sum) / count) + StageEstimate) * Half);
+        static_cast<double>((width * (Extended(sum) / count) + StageEstimate) * Half);
     StagePointCount = 2 * StagePointCount;
     return StageEstimate;
 }
@@ -48,7 +49,7 @@ double NormalIntegrator::SimpsonIntegral(double lower, double upper)
         os = s;
         const double ost = st;
         st = TrapezoidStage(j, lower, upper);
-        s = static_cast<double>((Extended(4) * st - ost) / Extended(3));
+        s = static_cast<double>(DivideByThree(Extended(4) * st - ost));
         ++j;
         ++stagesRun;
     }

@@ -218,6 +218,25 @@ TEST(Extended, FastPathsEqualTheGeneralRoutines)
         ASSERT_EQ(inlineRaw, ToDoubleGeneral(value)) << "(double)" << Hex(value);
     }
     EXPECT_GT(fastAnswers, 0);
+    // Division by 3 without a divide: the operands above, exact multiples of 3 and their
+    // neighbours, significands around 3's, quotients at the bottom of the normal range.
+    const ExtendedBits three = Extended(3).Bits();
+    std::vector<ExtendedBits> dividends = operands;
+    for (int i = 0; i < 3000; ++i) {
+        std::uint64_t multiple = 3 * (random() >> 2);
+        multiple <<= LeadingZeros(multiple | 1);
+        const int exponent = i % 4 == 0 ? 1 + static_cast<int>(random() % 4) : 0x3FFF + static_cast<int>(random() % 140) - 70;
+        for (std::uint64_t significand : {multiple, multiple + 1, multiple - 1, (std::uint64_t{3} << 62) + i - 1500})
+            dividends.push_back(Bits(significand | top, exponent | (random() % 2 ? 0x8000 : 0)));
+    }
+    int fastThirds = 0;
+    for (const ExtendedBits dividend : dividends) {
+        ExtendedBits fast;
+        if (DivideByThreeFast(dividend, fast))
+            ++fastThirds;
+        ASSERT_EQ(DivideByThree(Extended::FromBits(dividend)).Bits(), DivideGeneral(dividend, three)) << Hex(dividend) << " / 3";
+    }
+    EXPECT_GT(fastThirds, 0);
     // Conversion from double: the inline path (normal doubles and zeros) against the general.
     std::vector<double> doubles = {0.0, -0.0, 1.0, 0x1p-1022, -0x1p-1022, 0x1.fffffffffffffp+1023, 0x1p-1074};
     for (int i = 0; i < 20000; ++i) {
