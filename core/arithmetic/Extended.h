@@ -261,10 +261,12 @@ PELK_ALWAYS_INLINE bool RoundTwiceToDouble(std::uint64_t sign, int biased, std::
     return true;
 }
 
-// The sum of two doubles (raw bits) rounded to the extended type and then to a double, for
-// normal operands, a zero beside a normal one, and normal results; false leaves it to the
-// composed operations.
-PELK_ALWAYS_INLINE bool SumOfDoublesFast(std::uint64_t a, std::uint64_t b, std::uint64_t& raw)
+// The sum of two doubles (raw bits) rounded to the extended type, for normal operands, a
+// zero beside a normal one, and normal results; false leaves it to the general routines.
+// Finish(sign, biased, high, low) rounds and packs high + low / 2^64 (high normalised, the
+// double's biased exponent of its leading bit); Exact(a) gives a sum that is operand a.
+template <class Finish, class Exact>
+PELK_ALWAYS_INLINE bool SumOfDoublesWith(std::uint64_t a, std::uint64_t b, Finish finish, Exact exact)
 {
     if ((b & ~TopBit) > (a & ~TopBit)) {  // a the larger in magnitude
         const std::uint64_t swap = a;
@@ -277,16 +279,14 @@ PELK_ALWAYS_INLINE bool SumOfDoublesFast(std::uint64_t a, std::uint64_t b, std::
     if (bBiased == 0) {
         if ((b << 1) != 0)
             return false;  // a subnormal
-        raw = a;  // with a zero the other operand is the sum, exactly
-        return true;
+        return exact(a);  // with a zero the other operand is the sum, exactly
     }
     const unsigned shift = aBiased - bBiased;
     if (shift > 63) {
         // b below a quarter of a's last extended unit: the sum rounds to a.
         if (shift < 66)
             return false;
-        raw = a;
-        return true;
+        return exact(a);
     }
     const std::uint64_t aSignificand = TopBit | (a << 11), bSignificand = TopBit | (b << 11);
     const std::uint64_t bHigh = bSignificand >> shift;
@@ -300,7 +300,7 @@ PELK_ALWAYS_INLINE bool SumOfDoublesFast(std::uint64_t a, std::uint64_t b, std::
             high = (high >> 1) | TopBit;
             ++biased;
         }
-        return RoundTwiceToDouble(a & TopBit, biased, high, low, raw);
+        return finish(a & TopBit, biased, high, low);
     }
     std::uint64_t high = aSignificand - bHigh - (bLow != 0 ? 1 : 0);
     std::uint64_t low = 0 - bLow;
@@ -309,7 +309,38 @@ PELK_ALWAYS_INLINE bool SumOfDoublesFast(std::uint64_t a, std::uint64_t b, std::
     const int normalise = LeadingZeros(high);
     high = (high << normalise) | ((low >> 1) >> (63 - normalise));
     low <<= normalise;
-    return RoundTwiceToDouble(a & TopBit, biased - normalise, high, low, raw);
+    return finish(a & TopBit, biased - normalise, high, low);
+}
+
+// The sum rounded to the extended type and then to a double.
+PELK_ALWAYS_INLINE bool SumOfDoublesFast(std::uint64_t a, std::uint64_t b, std::uint64_t& raw)
+{
+    return SumOfDoublesWith(
+        a, b,
+        [&raw](std::uint64_t sign, int biased, std::uint64_t high, std::uint64_t low) {
+            return RoundTwiceToDouble(sign, biased, high, low, raw);
+        },
+        [&raw](std::uint64_t exact) {
+            raw = exact;
+            return true;
+        });
+}
+
+// The sum rounded to the extended type only.
+PELK_ALWAYS_INLINE bool SumOfDoublesToExtendedFast(std::uint64_t a, std::uint64_t b, ExtendedBits& result)
+{
+    return SumOfDoublesWith(
+        a, b,
+        [&result](std::uint64_t sign, int biased, std::uint64_t high, std::uint64_t low) {
+            // The double's exponent bias moved to the extended type's; every such sum is normal there.
+            return RoundAndPack(static_cast<std::uint16_t>(sign >> 48), biased + ExponentBias - 1023, high, low, result);
+        },
+        [&result](std::uint64_t exact) {
+            result = ExtendedBits{TopBit | (exact << 11),
+                                  static_cast<std::uint16_t>(((exact >> 48) & SignMask) |
+                                                             (((exact >> 52) & 0x7FF) + ExponentBias - 1023))};
+            return true;
+        });
 }
 
 // The product of two normal extended values rounded to the extended type and then to a
@@ -541,6 +572,44 @@ PELK_ALWAYS_INLINE double ProductAsDouble(Extended a, Extended b)  // double(a *
     double result;
     std::memcpy(&result, &raw, sizeof result);
     return result;
+}
+
+// Extended(a) + b and Extended(a) - b of doubles, in one step.
+PELK_ALWAYS_INLINE Extended SumOfDoubles(double a, double b)
+{
+    std::uint64_t aRaw, bRaw;
+    std::memcpy(&aRaw, &a, sizeof aRaw);
+    std::memcpy(&bRaw, &b, sizeof bRaw);
+    ExtendedBits result;
+    if (!extended_detail::SumOfDoublesToExtendedFast(aRaw, bRaw, result))
+        return Extended(a) + b;
+    return Extended::FromBits(result);
+}
+PELK_ALWAYS_INLINE Extended DifferenceOfDoubles(double a, double b)
+{
+    std::uint64_t aRaw, bRaw;
+    std::memcpy(&aRaw, &a, sizeof aRaw);
+    std::memcpy(&bRaw, &b, sizeof bRaw);
+    ExtendedBits result;
+    // b's sign turned: a - b is a + -b for every number (the general routine keeps a NaN's sign).
+    if (!extended_detail::SumOfDoublesToExtendedFast(aRaw, bRaw ^ extended_detail::TopBit, result))
+        return Extended(a) - b;
+    return Extended::FromBits(result);
+}
+
+// Extended(4) * a - b of doubles, in one step: 4 * a is a double too while a is normal and
+// 4 * a finite.
+PELK_ALWAYS_INLINE Extended FourTimesMinus(double a, double b)
+{
+    std::uint64_t aRaw, bRaw;
+    std::memcpy(&aRaw, &a, sizeof aRaw);
+    std::memcpy(&bRaw, &b, sizeof bRaw);
+    ExtendedBits result;
+    if (((aRaw >> 52) & 0x7FF) - 1 >= 0x7FC ||
+        !extended_detail::SumOfDoublesToExtendedFast(aRaw + (std::uint64_t{2} << 52), bRaw ^ extended_detail::TopBit,
+                                                     result))
+        return Extended(4) * a - b;
+    return Extended::FromBits(result);
 }
 
 PELK_ALWAYS_INLINE Extended DivideByThree(Extended a)  // a / Extended(3)

@@ -10,12 +10,12 @@ double NormalIntegrator::TrapezoidStage(int n, double lower, double upper)
     if (n == 1) {
         const double atLower = NormalDensity(lower);
         const double atUpper = NormalDensity(upper);
-        StageEstimate = static_cast<double>((Extended(atUpper) + atLower) * ((Extended(upper) - lower) * Half));
+        StageEstimate = static_cast<double>(SumOfDoubles(atUpper, atLower) * (DifferenceOfDoubles(upper, lower) * Half));
         StagePointCount = 1;
         return StageEstimate;
     }
     const double count = static_cast<double>(StagePointCount);
-    const Extended width = Extended(upper) - lower;
+    const Extended width = DifferenceOfDoubles(upper, lower);
     const double step = static_cast<double>(width / count);
     double x = static_cast<double>(Half * step + lower);
     double sum = 0.0;
@@ -44,12 +44,12 @@ double NormalIntegrator::SimpsonIntegral(double lower, double upper)
     while (true) {
         if (j > MaximumStages)
             break;
-        if (Abs(Extended(s) - os) < method_constants::Tolerance() * Abs(Extended(os)))
+        if (Abs(DifferenceOfDoubles(s, os)) < method_constants::Tolerance() * Abs(Extended(os)))
             break;
         os = s;
         const double ost = st;
         st = TrapezoidStage(j, lower, upper);
-        s = static_cast<double>(DivideByThree(Extended(4) * st - ost));
+        s = static_cast<double>(DivideByThree(FourTimesMinus(st, ost)));
         ++j;
         ++stagesRun;
     }
@@ -59,5 +59,5 @@ double NormalIntegrator::SimpsonIntegral(double lower, double upper)
 
 double NormalIntegrator::NormalCdf(double x)
 {
-    return static_cast<double>(Extended(SimpsonIntegral(0.0, x)) + Half);
+    return SumAsDouble(SimpsonIntegral(0.0, x), 0x1p-1);
 }

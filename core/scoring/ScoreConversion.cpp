@@ -30,11 +30,11 @@ ScoreResults ConvertScores(double rawScore, double nartErrorScore, bool nartOpti
         return results;
 
     results.PremorbidEstimate = static_cast<double>((-NartSlope() * nartErrorScore) + NartIntercept());
-    const double z =
-        static_cast<double>(Abs((Extended(results.PremorbidEstimate) - rawScore) / NartStandardError()));
+    const Extended discrepancy = DifferenceOfDoubles(results.PremorbidEstimate, rawScore);
+    const double z = static_cast<double>(Abs(discrepancy / NartStandardError()));
     NormalIntegrator integrator;
     results.Probability = static_cast<double>(Extended(1) - integrator.NormalCdf(z));
-    results.Discrepancy = Extended(results.PremorbidEstimate) - rawScore;
+    results.Discrepancy = discrepancy;
     results.TooManySteps = integrator.TooManySteps();
     results.IntegrationStages = integrator.StagesRun();
     return results;

@@ -264,20 +264,30 @@ TEST(Extended, FusedDoubleOperationsEqualTheComposedRoutines)
     };
     const double half = -0x1p-1;
     std::vector<double> doubles = {0.0, -0.0, 1.0, -1.0, 0x1p-1022, 0x1p-1074, 0x1.fffffffffffffp+1023,
-                                   -0x1.fffffffffffffp+1023, 0x1p+1023, 3.0, 0x1.0000000000001p0};
+                                   -0x1.fffffffffffffp+1023, 0x1p+1023, 3.0, 0x1.0000000000001p0,
+                                   0x1.fffffffffffffp+1020, 0x1p+1021, -0x1p+1021, 0x1.fffffffffffffp-1022};
     for (int i = 0; i < 3000; ++i) {
         const std::uint64_t raw = random();
         doubles.push_back(fromRaw(raw));
         doubles.push_back(fromRaw((raw & 0x800FFFFFFFFFFFFFu) | (std::uint64_t{1023 + random() % 40 - 20} << 52)));
         doubles.push_back(fromRaw((raw & 0x800FFFFFFFFFFFFFu) | (std::uint64_t{random() % 3} << 52)));
     }
-    int fastSums = 0, fastProducts = 0, fastSquares = 0;
+    int fastSums = 0, fastExtendedSums = 0, fastProducts = 0, fastSquares = 0;
     auto check = [&](double a, double b) {
         std::uint64_t raw;
         if (SumOfDoublesFast(RawDouble(a), RawDouble(b), raw))
             ++fastSums;
-        const std::uint64_t sum = ToDoubleGeneral(AddGeneral(FromDoubleGeneral(RawDouble(a)), FromDoubleGeneral(RawDouble(b)), false));
+        const ExtendedBits aBits = FromDoubleGeneral(RawDouble(a)), bBits = FromDoubleGeneral(RawDouble(b));
+        const std::uint64_t sum = ToDoubleGeneral(AddGeneral(aBits, bBits, false));
         ASSERT_EQ(RawDouble(SumAsDouble(a, b)), sum) << a << " + " << b;
+        // The same sums and differences left in the extended type.
+        ExtendedBits extendedSum;
+        if (SumOfDoublesToExtendedFast(RawDouble(a), RawDouble(b), extendedSum))
+            ++fastExtendedSums;
+        ASSERT_EQ(SumOfDoubles(a, b).Bits(), AddGeneral(aBits, bBits, false)) << a << " + " << b;
+        ASSERT_EQ(DifferenceOfDoubles(a, b).Bits(), AddGeneral(aBits, bBits, true)) << a << " - " << b;
+        ASSERT_EQ(FourTimesMinus(a, b).Bits(), AddGeneral(MultiplyGeneral(FromDoubleGeneral(RawDouble(4.0)), aBits), bBits, true))
+            << "4 * " << a << " - " << b;
     };
     for (double a : doubles) {
         for (int n = 0; n < 20; ++n)
@@ -326,6 +336,7 @@ TEST(Extended, FusedDoubleOperationsEqualTheComposedRoutines)
         }
     }
     EXPECT_GT(fastSums, 0);
+    EXPECT_GT(fastExtendedSums, 0);
     EXPECT_GT(fastProducts, 0);
     EXPECT_GT(fastSquares, 0);
 }
