@@ -597,6 +597,60 @@ PELK_ALWAYS_INLINE Extended DifferenceOfDoubles(double a, double b)
     return Extended::FromBits(result);
 }
 
+// double(Extended(a) - b), in one step: a - b is a + -b for every number (the general
+// routine keeps a NaN's sign).
+PELK_ALWAYS_INLINE double DifferenceAsDouble(double a, double b)
+{
+    std::uint64_t aRaw, bRaw, raw;
+    std::memcpy(&aRaw, &a, sizeof aRaw);
+    std::memcpy(&bRaw, &b, sizeof bRaw);
+    if (!extended_detail::SumOfDoublesFast(aRaw, bRaw ^ extended_detail::TopBit, raw))
+        return static_cast<double>(Extended(a) - b);
+    double result;
+    std::memcpy(&result, &raw, sizeof result);
+    return result;
+}
+
+// double(Extended(0.5) * a + b), in one step: half of a is a double too while a is normal
+// above the lowest binade.
+PELK_ALWAYS_INLINE double SumOfHalfAsDouble(double a, double b)
+{
+    std::uint64_t aRaw, bRaw, raw;
+    std::memcpy(&aRaw, &a, sizeof aRaw);
+    std::memcpy(&bRaw, &b, sizeof bRaw);
+    if (((aRaw >> 52) & 0x7FF) - 2 >= 0x7FD ||
+        !extended_detail::SumOfDoublesFast(aRaw - (std::uint64_t{1} << 52), bRaw, raw))
+        return static_cast<double>(Extended(0x1p-1) * a + b);
+    double result;
+    std::memcpy(&result, &raw, sizeof result);
+    return result;
+}
+
+// double(a * Extended(0.5)), in one step while half of a is normal.
+PELK_ALWAYS_INLINE double HalfAsDouble(Extended a)
+{
+    ExtendedBits bits = a.Bits();
+    if (!extended_detail::IsNormal(bits) || (bits.SignExponent & 0x7FFF) == 1)
+        return static_cast<double>(a * Extended(0x1p-1));
+    --bits.SignExponent;
+    return static_cast<double>(Extended::FromBits(bits));
+}
+
+// a / Extended(count); a power of two (the integrator's point counts) only moves the
+// exponent while the quotient stays normal.
+PELK_ALWAYS_INLINE Extended DivideByCount(Extended a, int count)
+{
+    ExtendedBits bits = a.Bits();
+    if (count > 0 && (count & (count - 1)) == 0 && extended_detail::IsNormal(bits)) {
+        const int biased = (bits.SignExponent & 0x7FFF) - (63 - extended_detail::LeadingZeros(static_cast<std::uint64_t>(count)));
+        if (biased >= 1) {
+            bits.SignExponent = static_cast<std::uint16_t>((bits.SignExponent & extended_detail::SignMask) | biased);
+            return Extended::FromBits(bits);
+        }
+    }
+    return a / Extended(count);
+}
+
 // Extended(4) * a - b of doubles, in one step: 4 * a is a double too while a is normal and
 // 4 * a finite.
 PELK_ALWAYS_INLINE Extended FourTimesMinus(double a, double b)

@@ -14,10 +14,9 @@ double NormalIntegrator::TrapezoidStage(int n, double lower, double upper)
         StagePointCount = 1;
         return StageEstimate;
     }
-    const double count = static_cast<double>(StagePointCount);
     const Extended width = DifferenceOfDoubles(upper, lower);
-    const double step = static_cast<double>(width / count);
-    double x = static_cast<double>(Half * step + lower);
+    const double step = static_cast<double>(DivideByCount(width, StagePointCount));
+    double x = SumOfHalfAsDouble(step, lower);
     double sum = 0.0;
     const int points = StagePointCount;
     // Every point's density is evaluated, also where the step no longer moves the point (a
@@ -28,8 +27,7 @@ double NormalIntegrator::TrapezoidStage(int n, double lower, double upper)
         x = SumAsDouble(x, step);
         sum = SumAsDouble(NormalDensity(point), sum);
     }
-    StageEstimate =
-        static_cast<double>((width * (Extended(sum) / count) + StageEstimate) * Half);
+    StageEstimate = HalfAsDouble(width * DivideByCount(Extended(sum), points) + StageEstimate);
     StagePointCount = 2 * StagePointCount;
     return StageEstimate;
 }

@@ -23,7 +23,7 @@ ScoreResults ConvertScores(double rawScore, double nartErrorScore, bool nartOpti
     ScoreResults results;
     results.ScaledScore = ScaledScoreFor(rawScore);
     using namespace method_constants;
-    results.TrueScore = static_cast<double>((Extended(results.ScaledScore) - 10) * PointEightTwo() + 10);
+    results.TrueScore = static_cast<double>(DifferenceOfDoubles(results.ScaledScore, 10.0) * PointEightTwo() + 10.0);
     results.UpperLimit = static_cast<double>(ConfidenceHalfWidth() + results.TrueScore);
     results.LowerLimit = static_cast<double>(Extended(results.TrueScore) - ConfidenceHalfWidth());
     if (!nartOption)
@@ -33,7 +33,7 @@ ScoreResults ConvertScores(double rawScore, double nartErrorScore, bool nartOpti
     const Extended discrepancy = DifferenceOfDoubles(results.PremorbidEstimate, rawScore);
     const double z = static_cast<double>(Abs(discrepancy / NartStandardError()));
     NormalIntegrator integrator;
-    results.Probability = static_cast<double>(Extended(1) - integrator.NormalCdf(z));
+    results.Probability = DifferenceAsDouble(1.0, integrator.NormalCdf(z));
     results.Discrepancy = discrepancy;
     results.TooManySteps = integrator.TooManySteps();
     results.IntegrationStages = integrator.StagesRun();

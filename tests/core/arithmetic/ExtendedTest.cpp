@@ -288,6 +288,10 @@ TEST(Extended, FusedDoubleOperationsEqualTheComposedRoutines)
         ASSERT_EQ(DifferenceOfDoubles(a, b).Bits(), AddGeneral(aBits, bBits, true)) << a << " - " << b;
         ASSERT_EQ(FourTimesMinus(a, b).Bits(), AddGeneral(MultiplyGeneral(FromDoubleGeneral(RawDouble(4.0)), aBits), bBits, true))
             << "4 * " << a << " - " << b;
+        ASSERT_EQ(RawDouble(DifferenceAsDouble(a, b)), ToDoubleGeneral(AddGeneral(aBits, bBits, true))) << a << " - " << b;
+        ASSERT_EQ(RawDouble(SumOfHalfAsDouble(a, b)),
+                  ToDoubleGeneral(AddGeneral(MultiplyGeneral(FromDoubleGeneral(RawDouble(0.5)), aBits), bBits, false)))
+            << "0.5 * " << a << " + " << b;
     };
     for (double a : doubles) {
         for (int n = 0; n < 20; ++n)
@@ -324,7 +328,15 @@ TEST(Extended, FusedDoubleOperationsEqualTheComposedRoutines)
         const int exponent = i % 2 ? 1 + static_cast<int>(random() % 0x7FFE) : 0x3FFF + static_cast<int>(random() % 2200) - 1100;
         operands.push_back(Bits(random() | TopBit, exponent | (random() % 2 ? 0x8000 : 0)));
     }
+    const ExtendedBits plusHalf = FromDoubleGeneral(RawDouble(0.5));
     for (const ExtendedBits a : operands) {
+        // Halving and division by a count, which moves only the exponent when the count is a
+        // power of two and the quotient stays normal.
+        ASSERT_EQ(RawDouble(HalfAsDouble(Extended::FromBits(a))), ToDoubleGeneral(MultiplyGeneral(a, plusHalf))) << Hex(a) << " / 2";
+        for (int count : {1, 2, 4, 1 << 20, 1 << 30, 3, 6, 0, -4, -(1 << 30) - (1 << 30)}) {
+            ASSERT_EQ(DivideByCount(Extended::FromBits(a), count).Bits(), DivideGeneral(a, Extended(count).Bits()))
+                << Hex(a) << " / " << count;
+        }
         for (int n = 0; n < 20; ++n) {
             const ExtendedBits b = operands[random() % operands.size()];
             std::uint64_t raw;
