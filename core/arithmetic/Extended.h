@@ -77,6 +77,52 @@ PELK_ALWAYS_INLINE bool RoundAndPack(std::uint16_t sign, int biased, std::uint64
     return true;
 }
 
+// The sum of two normal extended values: Finish(sign, biased, high, low) rounds and packs
+// high + low / 2^64 (high normalised); Exact(a) gives a sum that is operand a.
+template <class Finish, class Exact>
+PELK_ALWAYS_INLINE bool AddWith(ExtendedBits a, ExtendedBits b, Finish finish, Exact exact)
+{
+    int aBiased = a.SignExponent & 0x7FFF, bBiased = b.SignExponent & 0x7FFF;
+    if (bBiased > aBiased || (bBiased == aBiased && b.Significand > a.Significand)) {
+        const ExtendedBits swap = a;
+        a = b;
+        b = swap;
+        const int swapBiased = aBiased;
+        aBiased = bBiased;
+        bBiased = swapBiased;
+    }
+    const unsigned shift = static_cast<unsigned>(aBiased - bBiased);
+    if (shift > 63) {
+        // b below a quarter of a's last unit (and below half the unit under a power of two):
+        // the sum rounds to a, whichever the signs.
+        if (shift < 66)
+            return false;
+        return exact(a);
+    }
+    // b aligned to a: bHigh + bLow / 2^64, exact.
+    const std::uint64_t bHigh = b.Significand >> shift;
+    const std::uint64_t bLow = (b.Significand << 1) << (63 - shift);
+    const std::uint16_t sign = a.SignExponent & SignMask;
+    if (((a.SignExponent ^ b.SignExponent) & SignMask) == 0) {
+        std::uint64_t high = a.Significand + bHigh;
+        std::uint64_t low = bLow;
+        if (high < bHigh) {  // carry: one bit more, the bit shifted out kept sticky
+            low = (low >> 1) | (high << 63) | (low & 1);
+            high = (high >> 1) | TopBit;
+            ++aBiased;
+        }
+        return finish(sign, aBiased, high, low);
+    }
+    std::uint64_t high = a.Significand - bHigh - (bLow != 0 ? 1 : 0);
+    std::uint64_t low = 0 - bLow;
+    if (high == 0)
+        return false;  // cancellation down to the low word, or to zero
+    const int normalise = LeadingZeros(high);
+    high = (high << normalise) | ((low >> 1) >> (63 - normalise));
+    low <<= normalise;
+    return finish(sign, aBiased - normalise, high, low);
+}
+
 // The fast paths: normal operands whose result is normal, and zeros beside normal
 // operands; false leaves it to the general routine.
 PELK_ALWAYS_INLINE bool AddFast(ExtendedBits a, ExtendedBits b, ExtendedBits& result)
@@ -95,46 +141,15 @@ PELK_ALWAYS_INLINE bool AddFast(ExtendedBits a, ExtendedBits b, ExtendedBits& re
         }
         return false;
     }
-    int aBiased = a.SignExponent & 0x7FFF, bBiased = b.SignExponent & 0x7FFF;
-    if (bBiased > aBiased || (bBiased == aBiased && b.Significand > a.Significand)) {
-        const ExtendedBits swap = a;
-        a = b;
-        b = swap;
-        const int swapBiased = aBiased;
-        aBiased = bBiased;
-        bBiased = swapBiased;
-    }
-    const unsigned shift = static_cast<unsigned>(aBiased - bBiased);
-    if (shift > 63) {
-        // b below a quarter of a's last unit (and below half the unit under a power of two):
-        // the sum rounds to a, whichever the signs.
-        if (shift < 66)
-            return false;
-        result = a;
-        return true;
-    }
-    // b aligned to a: bHigh + bLow / 2^64, exact.
-    const std::uint64_t bHigh = b.Significand >> shift;
-    const std::uint64_t bLow = (b.Significand << 1) << (63 - shift);
-    const std::uint16_t sign = a.SignExponent & SignMask;
-    if (((a.SignExponent ^ b.SignExponent) & SignMask) == 0) {
-        std::uint64_t high = a.Significand + bHigh;
-        std::uint64_t low = bLow;
-        if (high < bHigh) {  // carry: one bit more, the bit shifted out kept sticky
-            low = (low >> 1) | (high << 63) | (low & 1);
-            high = (high >> 1) | TopBit;
-            ++aBiased;
-        }
-        return RoundAndPack(sign, aBiased, high, low, result);
-    }
-    std::uint64_t high = a.Significand - bHigh - (bLow != 0 ? 1 : 0);
-    std::uint64_t low = 0 - bLow;
-    if (high == 0)
-        return false;  // cancellation down to the low word, or to zero
-    const int normalise = LeadingZeros(high);
-    high = (high << normalise) | ((low >> 1) >> (63 - normalise));
-    low <<= normalise;
-    return RoundAndPack(sign, aBiased - normalise, high, low, result);
+    return AddWith(
+        a, b,
+        [&result](std::uint16_t sign, int biased, std::uint64_t high, std::uint64_t low) {
+            return RoundAndPack(sign, biased, high, low, result);
+        },
+        [&result](ExtendedBits exact) {
+            result = exact;
+            return true;
+        });
 }
 
 PELK_ALWAYS_INLINE bool MultiplyFast(ExtendedBits a, ExtendedBits b, ExtendedBits& result)
@@ -259,6 +274,22 @@ PELK_ALWAYS_INLINE bool RoundTwiceToDouble(std::uint64_t sign, int biased, std::
     // A carry out of 53 bits moves into the exponent, up to infinity.
     raw = sign | ((static_cast<std::uint64_t>(biased - 1) << 52) + kept + roundUp);
     return true;
+}
+
+// The sum of two normal extended values rounded to the extended type, scaled by 2^-scale
+// (exact) and rounded to a double, when that double is normal; false leaves it to the
+// composed operations.
+PELK_ALWAYS_INLINE bool SumAsDoubleFast(ExtendedBits a, ExtendedBits b, int scale, std::uint64_t& raw)
+{
+    if (!BothNormal(a, b))
+        return false;
+    return AddWith(
+        a, b,
+        [&raw, scale](std::uint16_t sign, int biased, std::uint64_t high, std::uint64_t low) {
+            return RoundTwiceToDouble(static_cast<std::uint64_t>(sign) << 48, biased - ExponentBias + 1023 - scale, high,
+                                      low, raw);
+        },
+        [](ExtendedBits) { return false; });
 }
 
 // The sum of two doubles (raw bits) rounded to the extended type, for normal operands, a
@@ -595,6 +626,26 @@ PELK_ALWAYS_INLINE Extended DifferenceOfDoubles(double a, double b)
     if (!extended_detail::SumOfDoublesToExtendedFast(aRaw, bRaw ^ extended_detail::TopBit, result))
         return Extended(a) - b;
     return Extended::FromBits(result);
+}
+
+// double(a + b) and double((a + b) * Extended(0.5)) of extended values, in one step.
+PELK_ALWAYS_INLINE double SumAsDouble(Extended a, Extended b)
+{
+    std::uint64_t raw;
+    if (!extended_detail::SumAsDoubleFast(a.Bits(), b.Bits(), 0, raw))
+        return static_cast<double>(a + b);
+    double result;
+    std::memcpy(&result, &raw, sizeof result);
+    return result;
+}
+PELK_ALWAYS_INLINE double HalfSumAsDouble(Extended a, Extended b)
+{
+    std::uint64_t raw;
+    if (!extended_detail::SumAsDoubleFast(a.Bits(), b.Bits(), 1, raw))
+        return static_cast<double>((a + b) * Extended(0x1p-1));
+    double result;
+    std::memcpy(&result, &raw, sizeof result);
+    return result;
 }
 
 // double(Extended(a) - b), in one step: a - b is a + -b for every number (the general

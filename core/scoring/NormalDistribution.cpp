@@ -27,7 +27,7 @@ double NormalIntegrator::TrapezoidStage(int n, double lower, double upper)
         x = SumAsDouble(x, step);
         sum = SumAsDouble(NormalDensity(point), sum);
     }
-    StageEstimate = HalfAsDouble(width * DivideByCount(Extended(sum), points) + StageEstimate);
+    StageEstimate = HalfSumAsDouble(width * DivideByCount(Extended(sum), points), StageEstimate);
     StagePointCount = 2 * StagePointCount;
     return StageEstimate;
 }

@@ -272,7 +272,7 @@ TEST(Extended, FusedDoubleOperationsEqualTheComposedRoutines)
         doubles.push_back(fromRaw((raw & 0x800FFFFFFFFFFFFFu) | (std::uint64_t{1023 + random() % 40 - 20} << 52)));
         doubles.push_back(fromRaw((raw & 0x800FFFFFFFFFFFFFu) | (std::uint64_t{random() % 3} << 52)));
     }
-    int fastSums = 0, fastExtendedSums = 0, fastProducts = 0, fastSquares = 0;
+    int fastSums = 0, fastExtendedSums = 0, fastProducts = 0, fastHalfSums = 0, fastSquares = 0;
     auto check = [&](double a, double b) {
         std::uint64_t raw;
         if (SumOfDoublesFast(RawDouble(a), RawDouble(b), raw))
@@ -338,18 +338,35 @@ TEST(Extended, FusedDoubleOperationsEqualTheComposedRoutines)
                 << Hex(a) << " / " << count;
         }
         for (int n = 0; n < 20; ++n) {
-            const ExtendedBits b = operands[random() % operands.size()];
+            ExtendedBits b = operands[random() % operands.size()];
+            if (n == 0)
+                b = a;
+            if (n == 1)
+                b = Bits(a.Significand ^ (random() % 4), a.SignExponent ^ 0x8000);  // near cancellation
+            if (n == 2 && (a.SignExponent & 0x7FFF) > 70)  // a gap of 62 to 69 binades
+                b = Bits(random() | TopBit, (a.SignExponent - 62 - static_cast<int>(random() % 8)) ^ (random() % 2 ? 0x8000 : 0));
             std::uint64_t raw;
             if (ProductAsDoubleFast(a, b, raw))
                 ++fastProducts;
             ASSERT_EQ(RawDouble(ProductAsDouble(Extended::FromBits(a), Extended::FromBits(b))),
                       ToDoubleGeneral(MultiplyGeneral(a, b)))
                 << Hex(a) << " * " << Hex(b);
+            // Sums of extended values rounded to a double, also halved first.
+            std::uint64_t sumRaw;
+            if (SumAsDoubleFast(a, b, 1, sumRaw))
+                ++fastHalfSums;
+            const ExtendedBits sum = AddGeneral(a, b, false);
+            ASSERT_EQ(RawDouble(SumAsDouble(Extended::FromBits(a), Extended::FromBits(b))), ToDoubleGeneral(sum))
+                << Hex(a) << " + " << Hex(b);
+            ASSERT_EQ(RawDouble(HalfSumAsDouble(Extended::FromBits(a), Extended::FromBits(b))),
+                      ToDoubleGeneral(MultiplyGeneral(sum, plusHalf)))
+                << "(" << Hex(a) << " + " << Hex(b) << ") / 2";
         }
     }
     EXPECT_GT(fastSums, 0);
     EXPECT_GT(fastExtendedSums, 0);
     EXPECT_GT(fastProducts, 0);
+    EXPECT_GT(fastHalfSums, 0);
     EXPECT_GT(fastSquares, 0);
 }
 
