@@ -378,7 +378,10 @@ PELK_ALWAYS_INLINE bool SumOfDoublesToExtendedFast(std::uint64_t a, std::uint64_
 // double, when that double is normal; false leaves it to the composed operations.
 PELK_ALWAYS_INLINE bool ProductAsDoubleFast(ExtendedBits a, ExtendedBits b, std::uint64_t& raw)
 {
-    if (!BothNormal(a, b))
+    // The three tests of BothNormal in one branch: the density asks this at every point.
+    const unsigned aBiased = a.SignExponent & 0x7FFFu, bBiased = b.SignExponent & 0x7FFFu;
+    if ((static_cast<unsigned>((a.Significand & b.Significand) >> 63) & static_cast<unsigned>(aBiased - 1 < 0x7FFEu) &
+         static_cast<unsigned>(bBiased - 1 < 0x7FFEu)) == 0)
         return false;
     std::uint64_t high, low;
     Multiply(a.Significand, b.Significand, high, low);
