@@ -77,6 +77,52 @@ PELK_ALWAYS_INLINE bool RoundAndPack(std::uint16_t sign, int biased, std::uint64
     return true;
 }
 
+// The sum of two normal extended values: Finish(sign, biased, high, low) rounds and packs
+// high + low / 2^64 (high normalised); Exact(a) gives a sum that is operand a.
+template <class Finish, class Exact>
+PELK_ALWAYS_INLINE bool AddWith(ExtendedBits a, ExtendedBits b, Finish finish, Exact exact)
+{
+    int aBiased = a.SignExponent & 0x7FFF, bBiased = b.SignExponent & 0x7FFF;
+    if (bBiased > aBiased || (bBiased == aBiased && b.Significand > a.Significand)) {
+        const ExtendedBits swap = a;
+        a = b;
+        b = swap;
+        const int swapBiased = aBiased;
+        aBiased = bBiased;
+        bBiased = swapBiased;
+    }
+    const unsigned shift = static_cast<unsigned>(aBiased - bBiased);
+    if (shift > 63) {
+        // b below a quarter of a's last unit (and below half the unit under a power of two):
+        // the sum rounds to a, whichever the signs.
+        if (shift < 66)
+            return false;
+        return exact(a);
+    }
+    // b aligned to a: bHigh + bLow / 2^64, exact.
+    const std::uint64_t bHigh = b.Significand >> shift;
+    const std::uint64_t bLow = (b.Significand << 1) << (63 - shift);
+    const std::uint16_t sign = a.SignExponent & SignMask;
+    if (((a.SignExponent ^ b.SignExponent) & SignMask) == 0) {
+        std::uint64_t high = a.Significand + bHigh;
+        std::uint64_t low = bLow;
+        if (high < bHigh) {  // carry: one bit more, the bit shifted out kept sticky
+            low = (low >> 1) | (high << 63) | (low & 1);
+            high = (high >> 1) | TopBit;
+            ++aBiased;
+        }
+        return finish(sign, aBiased, high, low);
+    }
+    std::uint64_t high = a.Significand - bHigh - (bLow != 0 ? 1 : 0);
+    std::uint64_t low = 0 - bLow;
+    if (high == 0)
+        return false;  // cancellation down to the low word, or to zero
+    const int normalise = LeadingZeros(high);
+    high = (high << normalise) | ((low >> 1) >> (63 - normalise));
+    low <<= normalise;
+    return finish(sign, aBiased - normalise, high, low);
+}
+
 // The fast paths: normal operands whose result is normal, and zeros beside normal
 // operands; false leaves it to the general routine.
 PELK_ALWAYS_INLINE bool AddFast(ExtendedBits a, ExtendedBits b, ExtendedBits& result)
@@ -95,46 +141,15 @@ PELK_ALWAYS_INLINE bool AddFast(ExtendedBits a, ExtendedBits b, ExtendedBits& re
         }
         return false;
     }
-    int aBiased = a.SignExponent & 0x7FFF, bBiased = b.SignExponent & 0x7FFF;
-    if (bBiased > aBiased || (bBiased == aBiased && b.Significand > a.Significand)) {
-        const ExtendedBits swap = a;
-        a = b;
-        b = swap;
-        const int swapBiased = aBiased;
-        aBiased = bBiased;
-        bBiased = swapBiased;
-    }
-    const unsigned shift = static_cast<unsigned>(aBiased - bBiased);
-    if (shift > 63) {
-        // b below a quarter of a's last unit (and below half the unit under a power of two):
-        // the sum rounds to a, whichever the signs.
-        if (shift < 66)
-            return false;
-        result = a;
-        return true;
-    }
-    // b aligned to a: bHigh + bLow / 2^64, exact.
-    const std::uint64_t bHigh = b.Significand >> shift;
-    const std::uint64_t bLow = (b.Significand << 1) << (63 - shift);
-    const std::uint16_t sign = a.SignExponent & SignMask;
-    if (((a.SignExponent ^ b.SignExponent) & SignMask) == 0) {
-        std::uint64_t high = a.Significand + bHigh;
-        std::uint64_t low = bLow;
-        if (high < bHigh) {  // carry: one bit more, the bit shifted out kept sticky
-            low = (low >> 1) | (high << 63) | (low & 1);
-            high = (high >> 1) | TopBit;
-            ++aBiased;
-        }
-        return RoundAndPack(sign, aBiased, high, low, result);
-    }
-    std::uint64_t high = a.Significand - bHigh - (bLow != 0 ? 1 : 0);
-    std::uint64_t low = 0 - bLow;
-    if (high == 0)
-        return false;  // cancellation down to the low word, or to zero
-    const int normalise = LeadingZeros(high);
-    high = (high << normalise) | ((low >> 1) >> (63 - normalise));
-    low <<= normalise;
-    return RoundAndPack(sign, aBiased - normalise, high, low, result);
+    return AddWith(
+        a, b,
+        [&result](std::uint16_t sign, int biased, std::uint64_t high, std::uint64_t low) {
+            return RoundAndPack(sign, biased, high, low, result);
+        },
+        [&result](ExtendedBits exact) {
+            result = exact;
+            return true;
+        });
 }
 
 PELK_ALWAYS_INLINE bool MultiplyFast(ExtendedBits a, ExtendedBits b, ExtendedBits& result)
@@ -182,6 +197,17 @@ PELK_ALWAYS_INLINE bool CompareFast(ExtendedBits a, ExtendedBits b, bool& less, 
     return true;
 }
 
+// Rounds a 64-bit quotient (top bit set) by its remainder against the divisor and packs it.
+PELK_ALWAYS_INLINE bool RoundQuotient(std::uint16_t sign, int biased, std::uint64_t quotient, std::uint64_t remainder,
+                                      std::uint64_t divisor, ExtendedBits& result)
+{
+    // The remainder against half the divisor, as the bits below the quotient: above, at or
+    // below one half, and whether anything is left.
+    const std::uint64_t rest = divisor - remainder;
+    const std::uint64_t below = remainder > rest ? TopBit | 1 : remainder == rest ? TopBit : remainder != 0 ? 1 : 0;
+    return RoundAndPack(sign, biased, quotient, below, result);
+}
+
 PELK_ALWAYS_INLINE bool DivideFast(ExtendedBits a, ExtendedBits b, ExtendedBits& result)
 {
     if (!BothNormal(a, b))
@@ -204,11 +230,30 @@ PELK_ALWAYS_INLINE bool DivideFast(ExtendedBits a, ExtendedBits b, ExtendedBits&
     }
     std::uint64_t remainder;
     const std::uint64_t quotient = Divide(high, low, divisor, remainder);
-    // The remainder against half the divisor, as the bits below the quotient: above, at or
-    // below one half, and whether anything is left.
-    const std::uint64_t rest = divisor - remainder;
-    const std::uint64_t below = remainder > rest ? TopBit | 1 : remainder == rest ? TopBit : remainder != 0 ? 1 : 0;
-    return RoundAndPack(sign, biased, quotient, below, result);
+    return RoundQuotient(sign, biased, quotient, remainder, divisor, result);
+}
+
+// a / 3 as DivideFast gives it, without a division instruction (the Simpson rule divides by
+// 3 at every stage): the dividend's top 66 bits split as 2^64 = 3 * 0x5555555555555555 + 1.
+PELK_ALWAYS_INLINE bool DivideByThreeFast(ExtendedBits a, ExtendedBits& result)
+{
+    if (!IsNormal(a))
+        return false;
+    constexpr std::uint64_t three = std::uint64_t{3} << 62;  // 3's significand
+    int biased = (a.SignExponent & 0x7FFF) - 1;              // minus 3's exponent of 1
+    std::uint64_t high = a.Significand, low = 0;
+    if (a.Significand >= three) {
+        high = a.Significand >> 1;
+        low = a.Significand << 63;
+    } else {
+        --biased;
+    }
+    // (high, low) / (3 * 2^62): the quotient of (high, low) >> 62 by 3, the 62 bits below kept.
+    const std::uint64_t top = high >> 62, middle = (high << 2) | (low >> 62);
+    const std::uint64_t carried = top + middle % 3;
+    const std::uint64_t quotient = top * 0x5555555555555555u + middle / 3 + carried / 3;
+    const std::uint64_t remainder = ((carried % 3) << 62) | (low & ((std::uint64_t{1} << 62) - 1));
+    return RoundQuotient(a.SignExponent & SignMask, biased, quotient, remainder, three, result);
 }
 
 // Rounds high + low / 2^64 (high normalised) to 64 bits as the extended type does and that
@@ -231,10 +276,28 @@ PELK_ALWAYS_INLINE bool RoundTwiceToDouble(std::uint64_t sign, int biased, std::
     return true;
 }
 
-// The sum of two doubles (raw bits) rounded to the extended type and then to a double, for
-// normal operands, a zero beside a normal one, and normal results; false leaves it to the
+// The sum of two normal extended values rounded to the extended type, scaled by 2^-scale
+// (exact) and rounded to a double, when that double is normal; false leaves it to the
 // composed operations.
-PELK_ALWAYS_INLINE bool SumOfDoublesFast(std::uint64_t a, std::uint64_t b, std::uint64_t& raw)
+PELK_ALWAYS_INLINE bool SumAsDoubleFast(ExtendedBits a, ExtendedBits b, int scale, std::uint64_t& raw)
+{
+    if (!BothNormal(a, b))
+        return false;
+    return AddWith(
+        a, b,
+        [&raw, scale](std::uint16_t sign, int biased, std::uint64_t high, std::uint64_t low) {
+            return RoundTwiceToDouble(static_cast<std::uint64_t>(sign) << 48, biased - ExponentBias + 1023 - scale, high,
+                                      low, raw);
+        },
+        [](ExtendedBits) { return false; });
+}
+
+// The sum of two doubles (raw bits) rounded to the extended type, for normal operands, a
+// zero beside a normal one, and normal results; false leaves it to the general routines.
+// Finish(sign, biased, high, low) rounds and packs high + low / 2^64 (high normalised, the
+// double's biased exponent of its leading bit); Exact(a) gives a sum that is operand a.
+template <class Finish, class Exact>
+PELK_ALWAYS_INLINE bool SumOfDoublesWith(std::uint64_t a, std::uint64_t b, Finish finish, Exact exact)
 {
     if ((b & ~TopBit) > (a & ~TopBit)) {  // a the larger in magnitude
         const std::uint64_t swap = a;
@@ -247,16 +310,14 @@ PELK_ALWAYS_INLINE bool SumOfDoublesFast(std::uint64_t a, std::uint64_t b, std::
     if (bBiased == 0) {
         if ((b << 1) != 0)
             return false;  // a subnormal
-        raw = a;  // with a zero the other operand is the sum, exactly
-        return true;
+        return exact(a);  // with a zero the other operand is the sum, exactly
     }
     const unsigned shift = aBiased - bBiased;
     if (shift > 63) {
         // b below a quarter of a's last extended unit: the sum rounds to a.
         if (shift < 66)
             return false;
-        raw = a;
-        return true;
+        return exact(a);
     }
     const std::uint64_t aSignificand = TopBit | (a << 11), bSignificand = TopBit | (b << 11);
     const std::uint64_t bHigh = bSignificand >> shift;
@@ -270,7 +331,7 @@ PELK_ALWAYS_INLINE bool SumOfDoublesFast(std::uint64_t a, std::uint64_t b, std::
             high = (high >> 1) | TopBit;
             ++biased;
         }
-        return RoundTwiceToDouble(a & TopBit, biased, high, low, raw);
+        return finish(a & TopBit, biased, high, low);
     }
     std::uint64_t high = aSignificand - bHigh - (bLow != 0 ? 1 : 0);
     std::uint64_t low = 0 - bLow;
@@ -279,14 +340,48 @@ PELK_ALWAYS_INLINE bool SumOfDoublesFast(std::uint64_t a, std::uint64_t b, std::
     const int normalise = LeadingZeros(high);
     high = (high << normalise) | ((low >> 1) >> (63 - normalise));
     low <<= normalise;
-    return RoundTwiceToDouble(a & TopBit, biased - normalise, high, low, raw);
+    return finish(a & TopBit, biased - normalise, high, low);
+}
+
+// The sum rounded to the extended type and then to a double.
+PELK_ALWAYS_INLINE bool SumOfDoublesFast(std::uint64_t a, std::uint64_t b, std::uint64_t& raw)
+{
+    return SumOfDoublesWith(
+        a, b,
+        [&raw](std::uint64_t sign, int biased, std::uint64_t high, std::uint64_t low) {
+            return RoundTwiceToDouble(sign, biased, high, low, raw);
+        },
+        [&raw](std::uint64_t exact) {
+            raw = exact;
+            return true;
+        });
+}
+
+// The sum rounded to the extended type only.
+PELK_ALWAYS_INLINE bool SumOfDoublesToExtendedFast(std::uint64_t a, std::uint64_t b, ExtendedBits& result)
+{
+    return SumOfDoublesWith(
+        a, b,
+        [&result](std::uint64_t sign, int biased, std::uint64_t high, std::uint64_t low) {
+            // The double's exponent bias moved to the extended type's; every such sum is normal there.
+            return RoundAndPack(static_cast<std::uint16_t>(sign >> 48), biased + ExponentBias - 1023, high, low, result);
+        },
+        [&result](std::uint64_t exact) {
+            result = ExtendedBits{TopBit | (exact << 11),
+                                  static_cast<std::uint16_t>(((exact >> 48) & SignMask) |
+                                                             (((exact >> 52) & 0x7FF) + ExponentBias - 1023))};
+            return true;
+        });
 }
 
 // The product of two normal extended values rounded to the extended type and then to a
 // double, when that double is normal; false leaves it to the composed operations.
 PELK_ALWAYS_INLINE bool ProductAsDoubleFast(ExtendedBits a, ExtendedBits b, std::uint64_t& raw)
 {
-    if (!BothNormal(a, b))
+    // The three tests of BothNormal in one branch: the density asks this at every point.
+    const unsigned aBiased = a.SignExponent & 0x7FFFu, bBiased = b.SignExponent & 0x7FFFu;
+    if ((static_cast<unsigned>((a.Significand & b.Significand) >> 63) & static_cast<unsigned>(aBiased - 1 < 0x7FFEu) &
+         static_cast<unsigned>(bBiased - 1 < 0x7FFEu)) == 0)
         return false;
     std::uint64_t high, low;
     Multiply(a.Significand, b.Significand, high, low);
@@ -511,6 +606,126 @@ PELK_ALWAYS_INLINE double ProductAsDouble(Extended a, Extended b)  // double(a *
     double result;
     std::memcpy(&result, &raw, sizeof result);
     return result;
+}
+
+// Extended(a) + b and Extended(a) - b of doubles, in one step.
+PELK_ALWAYS_INLINE Extended SumOfDoubles(double a, double b)
+{
+    std::uint64_t aRaw, bRaw;
+    std::memcpy(&aRaw, &a, sizeof aRaw);
+    std::memcpy(&bRaw, &b, sizeof bRaw);
+    ExtendedBits result;
+    if (!extended_detail::SumOfDoublesToExtendedFast(aRaw, bRaw, result))
+        return Extended(a) + b;
+    return Extended::FromBits(result);
+}
+PELK_ALWAYS_INLINE Extended DifferenceOfDoubles(double a, double b)
+{
+    std::uint64_t aRaw, bRaw;
+    std::memcpy(&aRaw, &a, sizeof aRaw);
+    std::memcpy(&bRaw, &b, sizeof bRaw);
+    ExtendedBits result;
+    // b's sign turned: a - b is a + -b for every number (the general routine keeps a NaN's sign).
+    if (!extended_detail::SumOfDoublesToExtendedFast(aRaw, bRaw ^ extended_detail::TopBit, result))
+        return Extended(a) - b;
+    return Extended::FromBits(result);
+}
+
+// double(a + b) and double((a + b) * Extended(0.5)) of extended values, in one step.
+PELK_ALWAYS_INLINE double SumAsDouble(Extended a, Extended b)
+{
+    std::uint64_t raw;
+    if (!extended_detail::SumAsDoubleFast(a.Bits(), b.Bits(), 0, raw))
+        return static_cast<double>(a + b);
+    double result;
+    std::memcpy(&result, &raw, sizeof result);
+    return result;
+}
+PELK_ALWAYS_INLINE double HalfSumAsDouble(Extended a, Extended b)
+{
+    std::uint64_t raw;
+    if (!extended_detail::SumAsDoubleFast(a.Bits(), b.Bits(), 1, raw))
+        return static_cast<double>((a + b) * Extended(0x1p-1));
+    double result;
+    std::memcpy(&result, &raw, sizeof result);
+    return result;
+}
+
+// double(Extended(a) - b), in one step: a - b is a + -b for every number (the general
+// routine keeps a NaN's sign).
+PELK_ALWAYS_INLINE double DifferenceAsDouble(double a, double b)
+{
+    std::uint64_t aRaw, bRaw, raw;
+    std::memcpy(&aRaw, &a, sizeof aRaw);
+    std::memcpy(&bRaw, &b, sizeof bRaw);
+    if (!extended_detail::SumOfDoublesFast(aRaw, bRaw ^ extended_detail::TopBit, raw))
+        return static_cast<double>(Extended(a) - b);
+    double result;
+    std::memcpy(&result, &raw, sizeof result);
+    return result;
+}
+
+// double(Extended(0.5) * a + b), in one step: half of a is a double too while a is normal
+// above the lowest binade.
+PELK_ALWAYS_INLINE double SumOfHalfAsDouble(double a, double b)
+{
+    std::uint64_t aRaw, bRaw, raw;
+    std::memcpy(&aRaw, &a, sizeof aRaw);
+    std::memcpy(&bRaw, &b, sizeof bRaw);
+    if (((aRaw >> 52) & 0x7FF) - 2 >= 0x7FD ||
+        !extended_detail::SumOfDoublesFast(aRaw - (std::uint64_t{1} << 52), bRaw, raw))
+        return static_cast<double>(Extended(0x1p-1) * a + b);
+    double result;
+    std::memcpy(&result, &raw, sizeof result);
+    return result;
+}
+
+// double(a * Extended(0.5)), in one step while half of a is normal.
+PELK_ALWAYS_INLINE double HalfAsDouble(Extended a)
+{
+    ExtendedBits bits = a.Bits();
+    if (!extended_detail::IsNormal(bits) || (bits.SignExponent & 0x7FFF) == 1)
+        return static_cast<double>(a * Extended(0x1p-1));
+    --bits.SignExponent;
+    return static_cast<double>(Extended::FromBits(bits));
+}
+
+// a / Extended(count); a power of two (the integrator's point counts) only moves the
+// exponent while the quotient stays normal.
+PELK_ALWAYS_INLINE Extended DivideByCount(Extended a, int count)
+{
+    ExtendedBits bits = a.Bits();
+    if (count > 0 && (count & (count - 1)) == 0 && extended_detail::IsNormal(bits)) {
+        const int biased = (bits.SignExponent & 0x7FFF) - (63 - extended_detail::LeadingZeros(static_cast<std::uint64_t>(count)));
+        if (biased >= 1) {
+            bits.SignExponent = static_cast<std::uint16_t>((bits.SignExponent & extended_detail::SignMask) | biased);
+            return Extended::FromBits(bits);
+        }
+    }
+    return a / Extended(count);
+}
+
+// Extended(4) * a - b of doubles, in one step: 4 * a is a double too while a is normal and
+// 4 * a finite.
+PELK_ALWAYS_INLINE Extended FourTimesMinus(double a, double b)
+{
+    std::uint64_t aRaw, bRaw;
+    std::memcpy(&aRaw, &a, sizeof aRaw);
+    std::memcpy(&bRaw, &b, sizeof bRaw);
+    ExtendedBits result;
+    if (((aRaw >> 52) & 0x7FF) - 1 >= 0x7FC ||
+        !extended_detail::SumOfDoublesToExtendedFast(aRaw + (std::uint64_t{2} << 52), bRaw ^ extended_detail::TopBit,
+                                                     result))
+        return Extended(4) * a - b;
+    return Extended::FromBits(result);
+}
+
+PELK_ALWAYS_INLINE Extended DivideByThree(Extended a)  // a / Extended(3)
+{
+    ExtendedBits result;
+    if (!extended_detail::DivideByThreeFast(a.Bits(), result))
+        return a / Extended(3);
+    return Extended::FromBits(result);
 }
 
 PELK_ALWAYS_INLINE Extended NegativeHalfSquare(double x)  // (Extended(-0.5) * x) * x

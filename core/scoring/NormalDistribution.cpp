@@ -10,13 +10,13 @@ double NormalIntegrator::TrapezoidStage(int n, double lower, double upper)
     if (n == 1) {
         const double atLower = NormalDensity(lower);
         const double atUpper = NormalDensity(upper);
-        StageEstimate = static_cast<double>((Extended(atUpper) + atLower) * ((Extended(upper) - lower) * Half));
+        StageEstimate = static_cast<double>(SumOfDoubles(atUpper, atLower) * (DifferenceOfDoubles(upper, lower) * Half));
         StagePointCount = 1;
         return StageEstimate;
     }
-    const double count = static_cast<double>(StagePointCount);
-    const double step = static_cast<double>((Extended(upper) - lower) / count);
-    double x = static_cast<double>(Half * step + lower);
+    const Extended width = DifferenceOfDoubles(upper, lower);
+    const double step = static_cast<double>(DivideByCount(width, StagePointCount));
+    double x = SumOfHalfAsDouble(step, lower);
     double sum = 0.0;
     const int points = StagePointCount;
     // Every point's density is evaluated, also where the step no longer moves the point (a
@@ -27,8 +27,7 @@ double NormalIntegrator::TrapezoidStage(int n, double lower, double upper)
         x = SumAsDouble(x, step);
         sum = SumAsDouble(NormalDensity(point), sum);
     }
-    StageEstimate =
-        static_cast<double>(((Extended(upper) - lower) * (Extended(sum) / count) + StageEstimate) * Half);
+    StageEstimate = HalfSumAsDouble(width * DivideByCount(Extended(sum), points), StageEstimate);
     StagePointCount = 2 * StagePointCount;
     return StageEstimate;
 }
@@ -43,12 +42,12 @@ double NormalIntegrator::SimpsonIntegral(double lower, double upper)
     while (true) {
         if (j > MaximumStages)
             break;
-        if (Abs(Extended(s) - os) < method_constants::Tolerance() * Abs(Extended(os)))
+        if (Abs(DifferenceOfDoubles(s, os)) < method_constants::Tolerance() * Abs(Extended(os)))
             break;
         os = s;
         const double ost = st;
         st = TrapezoidStage(j, lower, upper);
-        s = static_cast<double>((Extended(4) * st - ost) / Extended(3));
+        s = static_cast<double>(DivideByThree(FourTimesMinus(st, ost)));
         ++j;
         ++stagesRun;
     }
@@ -58,5 +57,5 @@ double NormalIntegrator::SimpsonIntegral(double lower, double upper)
 
 double NormalIntegrator::NormalCdf(double x)
 {
-    return static_cast<double>(Extended(SimpsonIntegral(0.0, x)) + Half);
+    return SumAsDouble(SimpsonIntegral(0.0, x), 0x1p-1);
 }

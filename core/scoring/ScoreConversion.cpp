@@ -23,18 +23,18 @@ ScoreResults ConvertScores(double rawScore, double nartErrorScore, bool nartOpti
     ScoreResults results;
     results.ScaledScore = ScaledScoreFor(rawScore);
     using namespace method_constants;
-    results.TrueScore = static_cast<double>((Extended(results.ScaledScore) - 10) * PointEightTwo() + 10);
-    results.UpperLimit = static_cast<double>(ConfidenceHalfWidth() + results.TrueScore);
-    results.LowerLimit = static_cast<double>(Extended(results.TrueScore) - ConfidenceHalfWidth());
+    results.TrueScore = SumAsDouble(DifferenceOfDoubles(results.ScaledScore, 10.0) * PointEightTwo(), 10.0);
+    results.UpperLimit = SumAsDouble(ConfidenceHalfWidth(), results.TrueScore);
+    results.LowerLimit = SumAsDouble(results.TrueScore, -ConfidenceHalfWidth());  // the half width is no NaN
     if (!nartOption)
         return results;
 
-    results.PremorbidEstimate = static_cast<double>((-NartSlope() * nartErrorScore) + NartIntercept());
-    const double z =
-        static_cast<double>(Abs((Extended(results.PremorbidEstimate) - rawScore) / NartStandardError()));
+    results.PremorbidEstimate = SumAsDouble(-NartSlope() * nartErrorScore, NartIntercept());
+    const Extended discrepancy = DifferenceOfDoubles(results.PremorbidEstimate, rawScore);
+    const double z = static_cast<double>(Abs(discrepancy / NartStandardError()));
     NormalIntegrator integrator;
-    results.Probability = static_cast<double>(Extended(1) - integrator.NormalCdf(z));
-    results.Discrepancy = Extended(results.PremorbidEstimate) - rawScore;
+    results.Probability = DifferenceAsDouble(1.0, integrator.NormalCdf(z));
+    results.Discrepancy = discrepancy;
     results.TooManySteps = integrator.TooManySteps();
     results.IntegrationStages = integrator.StagesRun();
     return results;

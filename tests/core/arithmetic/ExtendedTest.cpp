@@ -218,6 +218,25 @@ TEST(Extended, FastPathsEqualTheGeneralRoutines)
         ASSERT_EQ(inlineRaw, ToDoubleGeneral(value)) << "(double)" << Hex(value);
     }
     EXPECT_GT(fastAnswers, 0);
+    // Division by 3 without a divide: the operands above, exact multiples of 3 and their
+    // neighbours, significands around 3's, quotients at the bottom of the normal range.
+    const ExtendedBits three = Extended(3).Bits();
+    std::vector<ExtendedBits> dividends = operands;
+    for (int i = 0; i < 3000; ++i) {
+        std::uint64_t multiple = 3 * (random() >> 2);
+        multiple <<= LeadingZeros(multiple | 1);
+        const int exponent = i % 4 == 0 ? 1 + static_cast<int>(random() % 4) : 0x3FFF + static_cast<int>(random() % 140) - 70;
+        for (std::uint64_t significand : {multiple, multiple + 1, multiple - 1, (std::uint64_t{3} << 62) + i - 1500})
+            dividends.push_back(Bits(significand | top, exponent | (random() % 2 ? 0x8000 : 0)));
+    }
+    int fastThirds = 0;
+    for (const ExtendedBits dividend : dividends) {
+        ExtendedBits fast;
+        if (DivideByThreeFast(dividend, fast))
+            ++fastThirds;
+        ASSERT_EQ(DivideByThree(Extended::FromBits(dividend)).Bits(), DivideGeneral(dividend, three)) << Hex(dividend) << " / 3";
+    }
+    EXPECT_GT(fastThirds, 0);
     // Conversion from double: the inline path (normal doubles and zeros) against the general.
     std::vector<double> doubles = {0.0, -0.0, 1.0, 0x1p-1022, -0x1p-1022, 0x1.fffffffffffffp+1023, 0x1p-1074};
     for (int i = 0; i < 20000; ++i) {
@@ -245,20 +264,34 @@ TEST(Extended, FusedDoubleOperationsEqualTheComposedRoutines)
     };
     const double half = -0x1p-1;
     std::vector<double> doubles = {0.0, -0.0, 1.0, -1.0, 0x1p-1022, 0x1p-1074, 0x1.fffffffffffffp+1023,
-                                   -0x1.fffffffffffffp+1023, 0x1p+1023, 3.0, 0x1.0000000000001p0};
+                                   -0x1.fffffffffffffp+1023, 0x1p+1023, 3.0, 0x1.0000000000001p0,
+                                   0x1.fffffffffffffp+1020, 0x1p+1021, -0x1p+1021, 0x1.fffffffffffffp-1022};
     for (int i = 0; i < 3000; ++i) {
         const std::uint64_t raw = random();
         doubles.push_back(fromRaw(raw));
         doubles.push_back(fromRaw((raw & 0x800FFFFFFFFFFFFFu) | (std::uint64_t{1023 + random() % 40 - 20} << 52)));
         doubles.push_back(fromRaw((raw & 0x800FFFFFFFFFFFFFu) | (std::uint64_t{random() % 3} << 52)));
     }
-    int fastSums = 0, fastProducts = 0, fastSquares = 0;
+    int fastSums = 0, fastExtendedSums = 0, fastProducts = 0, fastHalfSums = 0, fastSquares = 0;
     auto check = [&](double a, double b) {
         std::uint64_t raw;
         if (SumOfDoublesFast(RawDouble(a), RawDouble(b), raw))
             ++fastSums;
-        const std::uint64_t sum = ToDoubleGeneral(AddGeneral(FromDoubleGeneral(RawDouble(a)), FromDoubleGeneral(RawDouble(b)), false));
+        const ExtendedBits aBits = FromDoubleGeneral(RawDouble(a)), bBits = FromDoubleGeneral(RawDouble(b));
+        const std::uint64_t sum = ToDoubleGeneral(AddGeneral(aBits, bBits, false));
         ASSERT_EQ(RawDouble(SumAsDouble(a, b)), sum) << a << " + " << b;
+        // The same sums and differences left in the extended type.
+        ExtendedBits extendedSum;
+        if (SumOfDoublesToExtendedFast(RawDouble(a), RawDouble(b), extendedSum))
+            ++fastExtendedSums;
+        ASSERT_EQ(SumOfDoubles(a, b).Bits(), AddGeneral(aBits, bBits, false)) << a << " + " << b;
+        ASSERT_EQ(DifferenceOfDoubles(a, b).Bits(), AddGeneral(aBits, bBits, true)) << a << " - " << b;
+        ASSERT_EQ(FourTimesMinus(a, b).Bits(), AddGeneral(MultiplyGeneral(FromDoubleGeneral(RawDouble(4.0)), aBits), bBits, true))
+            << "4 * " << a << " - " << b;
+        ASSERT_EQ(RawDouble(DifferenceAsDouble(a, b)), ToDoubleGeneral(AddGeneral(aBits, bBits, true))) << a << " - " << b;
+        ASSERT_EQ(RawDouble(SumOfHalfAsDouble(a, b)),
+                  ToDoubleGeneral(AddGeneral(MultiplyGeneral(FromDoubleGeneral(RawDouble(0.5)), aBits), bBits, false)))
+            << "0.5 * " << a << " + " << b;
     };
     for (double a : doubles) {
         for (int n = 0; n < 20; ++n)
@@ -295,19 +328,45 @@ TEST(Extended, FusedDoubleOperationsEqualTheComposedRoutines)
         const int exponent = i % 2 ? 1 + static_cast<int>(random() % 0x7FFE) : 0x3FFF + static_cast<int>(random() % 2200) - 1100;
         operands.push_back(Bits(random() | TopBit, exponent | (random() % 2 ? 0x8000 : 0)));
     }
+    const ExtendedBits plusHalf = FromDoubleGeneral(RawDouble(0.5));
     for (const ExtendedBits a : operands) {
+        // Halving and division by a count, which moves only the exponent when the count is a
+        // power of two and the quotient stays normal.
+        ASSERT_EQ(RawDouble(HalfAsDouble(Extended::FromBits(a))), ToDoubleGeneral(MultiplyGeneral(a, plusHalf))) << Hex(a) << " / 2";
+        for (int count : {1, 2, 4, 1 << 20, 1 << 30, 3, 6, 0, -4, -(1 << 30) - (1 << 30)}) {
+            ASSERT_EQ(DivideByCount(Extended::FromBits(a), count).Bits(), DivideGeneral(a, Extended(count).Bits()))
+                << Hex(a) << " / " << count;
+        }
         for (int n = 0; n < 20; ++n) {
-            const ExtendedBits b = operands[random() % operands.size()];
+            ExtendedBits b = operands[random() % operands.size()];
+            if (n == 0)
+                b = a;
+            if (n == 1)
+                b = Bits(a.Significand ^ (random() % 4), a.SignExponent ^ 0x8000);  // near cancellation
+            if (n == 2 && (a.SignExponent & 0x7FFF) > 70)  // a gap of 62 to 69 binades
+                b = Bits(random() | TopBit, (a.SignExponent - 62 - static_cast<int>(random() % 8)) ^ (random() % 2 ? 0x8000 : 0));
             std::uint64_t raw;
             if (ProductAsDoubleFast(a, b, raw))
                 ++fastProducts;
             ASSERT_EQ(RawDouble(ProductAsDouble(Extended::FromBits(a), Extended::FromBits(b))),
                       ToDoubleGeneral(MultiplyGeneral(a, b)))
                 << Hex(a) << " * " << Hex(b);
+            // Sums of extended values rounded to a double, also halved first.
+            std::uint64_t sumRaw;
+            if (SumAsDoubleFast(a, b, 1, sumRaw))
+                ++fastHalfSums;
+            const ExtendedBits sum = AddGeneral(a, b, false);
+            ASSERT_EQ(RawDouble(SumAsDouble(Extended::FromBits(a), Extended::FromBits(b))), ToDoubleGeneral(sum))
+                << Hex(a) << " + " << Hex(b);
+            ASSERT_EQ(RawDouble(HalfSumAsDouble(Extended::FromBits(a), Extended::FromBits(b))),
+                      ToDoubleGeneral(MultiplyGeneral(sum, plusHalf)))
+                << "(" << Hex(a) << " + " << Hex(b) << ") / 2";
         }
     }
     EXPECT_GT(fastSums, 0);
+    EXPECT_GT(fastExtendedSums, 0);
     EXPECT_GT(fastProducts, 0);
+    EXPECT_GT(fastHalfSums, 0);
     EXPECT_GT(fastSquares, 0);
 }
 
