@@ -36,6 +36,9 @@ done
 finish
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/pelk-deb.XXXXXX")"
+# The package's tests run pelk-batch as another user too (shared folders, read-only folders),
+# who must be able to reach the build inside this folder.
+chmod 755 "$work"
 xvfb_pid="" program_pid=""
 cleanup() {
     [[ -n $program_pid ]] && kill "$program_pid" 2>/dev/null && wait "$program_pid" 2>/dev/null
