@@ -588,6 +588,23 @@ bool ProductMethodDecides(ExtendedBits value)
 
 char* WriteShortestText(double value, char* buffer)
 {
+    // A whole number of magnitude 1 to 99,999 (a scaled score): its own digits are the
+    // shortest text, as no shorter decimal lies within half a unit of it and fixed notation
+    // is no longer than scientific below 10^5.
+    std::uint64_t raw;
+    std::memcpy(&raw, &value, sizeof raw);
+    const unsigned biased = static_cast<unsigned>(raw >> 52) & 0x7FFu;
+    if (biased - 1023 < 17) {  // 1 <= |value| < 2^17
+        const std::uint64_t significand = (raw & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+        const unsigned fractionBits = 1075 - biased;
+        const std::uint64_t whole = significand >> fractionBits;
+        if ((significand << (64 - fractionBits)) == 0 && whole < 100000) {
+            char* out = buffer;
+            if (raw >> 63)
+                *out++ = '-';
+            return out + WriteDecimal(whole, out);
+        }
+    }
     const Decoded decoded = Decode(value);
     if (char* end = WriteSpecial(decoded.Negative, decoded.Finite, decoded.Nan, decoded.Zero, buffer))
         return end;

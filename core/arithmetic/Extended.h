@@ -15,18 +15,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/arithmetic/ExtendedBits.h"
+#include "core/arithmetic/ExtendedExpFast.h"
 #include "core/arithmetic/ExtendedInternals.h"
-
-// The x87 memory layout of an extended value.
-struct ExtendedBits {
-    std::uint64_t Significand = 0;   // explicit leading bit
-    std::uint16_t SignExponent = 0;  // sign in bit 15, exponent biased by 16383
-};
-
-inline bool operator==(ExtendedBits a, ExtendedBits b)
-{
-    return a.Significand == b.Significand && a.SignExponent == b.SignExponent;
-}
 
 namespace extended_detail {
 
@@ -38,12 +29,6 @@ ExtendedBits FromDoubleGeneral(std::uint64_t raw);
 std::uint64_t ToDoubleGeneral(ExtendedBits value);
 bool EqualGeneral(ExtendedBits a, ExtendedBits b);
 bool LessGeneral(ExtendedBits a, ExtendedBits b);
-
-#if defined(__GNUC__) || defined(__clang__)
-#define PELK_ALWAYS_INLINE inline __attribute__((always_inline))
-#else
-#define PELK_ALWAYS_INLINE inline
-#endif
 
 // Both operands normal (biased exponent 1..0x7FFE with the leading bit set).
 PELK_ALWAYS_INLINE bool BothNormal(ExtendedBits a, ExtendedBits b)
@@ -563,12 +548,15 @@ inline Extended Abs(Extended value)
 // the largest finite value are +infinity, exp(-infinity) is +0, a NaN gives that NaN
 // quieted, and an encoding the x87 refuses gives the x87's default NaN.
 ExtendedBits ExpBits(ExtendedBits x);
-inline Extended Exp(Extended x)
+PELK_ALWAYS_INLINE Extended Exp(Extended x)
 {
     const ExtendedBits bits = x.Bits();
     const unsigned biased = bits.SignExponent & 0x7FFFu;
     if (biased < extended_detail::ExponentBias - 65 && (biased == 0 || (bits.Significand >> 63)))
         return Extended(1);  // |x| < 2^-65 (zero included): exp(x) rounds to 1
+    ExtendedBits result;
+    if (extended_detail::ExpFast(bits, result))  // inline: the density calls it at every point
+        return Extended::FromBits(result);
     return Extended::FromBits(ExpBits(bits));
 }
 

@@ -11,6 +11,12 @@
 #include <intrin.h>
 #endif
 
+#if defined(__GNUC__) || defined(__clang__)
+#define PELK_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define PELK_ALWAYS_INLINE inline
+#endif
+
 namespace extended_detail {
 
 constexpr int ExponentBias = 16383;

@@ -41,7 +41,7 @@ FieldReading ReadNumericField(const std::string& text, int row)
             if (!integerPart)
                 valid = false;
             integerPart = false;
-            placePower = RaiseInt(10.0, 1);
+            placePower = 10.0;  // RaiseInt(10, 1), exactly
         } else if (c >= '0' && c <= '9') {
             const int digit = c - '0';
             if (integerPart) {

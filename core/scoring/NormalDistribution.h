@@ -9,7 +9,7 @@
 
 // exp(-x*x/2) * 0.39894228, rounded to a double. The factor is deliberately 0.39894228.
 // Inline: the integrator calls it up to 524,289 times in one integration.
-inline double NormalDensity(double x)
+PELK_ALWAYS_INLINE double NormalDensity(double x)
 {
     // That is double(Exp((Extended(-0.5) * x) * x) * factor), in fewer steps.
     return ProductAsDouble(Exp(NegativeHalfSquare(x)), method_constants::DensityFactor());

@@ -93,9 +93,15 @@ std::size_t WellFormedSequence(std::string_view bytes, char32_t& codePoint)
 
 std::string Utf8ToWindows1252(std::string_view utf8)
 {
-    std::string out;
-    out.reserve(utf8.size());
+    // ASCII is the same bytes in both: the leading run of it (the whole of a typical score
+    // cell) is copied at once.
     std::size_t i = 0;
+    while (i < utf8.size() && static_cast<unsigned char>(utf8[i]) < 0x80)
+        ++i;
+    std::string out(utf8.substr(0, i));
+    if (i == utf8.size())
+        return out;
+    out.reserve(utf8.size());
     while (i < utf8.size()) {
         char32_t codePoint = 0;
         const std::size_t length = WellFormedSequence(utf8.substr(i), codePoint);

@@ -137,6 +137,15 @@ std::vector<double> DoubleFamilies()
 {
     std::mt19937_64 random(21);
     std::vector<double> values;
+    // Whole numbers and their halves past both ends of the short path for whole numbers
+    // (below 10^5, and the binade 2^16 to 2^17 that holds 10^5).
+    for (int n = -100002; n <= 100002; ++n) {
+        values.push_back(n);
+        if (n % 97 == 0)
+            values.push_back(n + 0.5);
+    }
+    for (double n : {131071.0, 131072.0, 1e5 + 0.5, 99999.5, 0.5, 1.5})
+        values.push_back(n);
     for (std::uint64_t biased = 0; biased < 2047; ++biased) {  // every power of two and its neighbours
         for (std::uint64_t fraction : {std::uint64_t{0}, std::uint64_t{1}, (std::uint64_t{1} << 52) - 1})
             values.push_back(DoubleFromBits((biased << 52) | fraction));

@@ -465,8 +465,10 @@ TEST(ExtendedExp, ExactAndSpecialArguments)
         {Extended(-20000).Bits(), Bits(0, 0)},
         {Extended(-11400).Bits(), Bits(0, 0)},  // below half the smallest subnormal
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(ExpBits(c.argument), c.expected) << Hex(c.argument);
+        EXPECT_EQ(Exp(Extended::FromBits(c.argument)).Bits(), c.expected) << Hex(c.argument);
+    }
     const ExtendedBits subnormal = ExpBits(Extended(-11390).Bits());
     EXPECT_EQ(subnormal.SignExponent, 0);
     EXPECT_NE(subnormal.Significand, 0u);
@@ -487,6 +489,7 @@ TEST(ExtendedExp, FastPathAgreesWithTheExactPath)
             ASSERT_EQ(fast, ExpBitsSlowPath(x)) << Hex(x);
         }
         ASSERT_EQ(ExpBits(x), ExpBitsSlowPath(x)) << Hex(x);
+        ASSERT_EQ(Exp(Extended::FromBits(x)).Bits(), ExpBits(x)) << Hex(x);  // the inline entry
     }
     EXPECT_GT(answered, 0);
 }
