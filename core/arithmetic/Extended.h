@@ -555,7 +555,7 @@ PELK_ALWAYS_INLINE Extended Exp(Extended x)
     if (biased < extended_detail::ExponentBias - 65 && (biased == 0 || (bits.Significand >> 63)))
         return Extended(1);  // |x| < 2^-65 (zero included): exp(x) rounds to 1
     ExtendedBits result;
-    if (extended_detail::ExpFast(bits, result))  // inline: the density calls it at every point
+    if (extended_detail::ExpFast(bits, result)) [[likely]]  // inline: the density calls it at every point
         return Extended::FromBits(result);
     return Extended::FromBits(ExpBits(bits));
 }

@@ -137,7 +137,7 @@ PELK_ALWAYS_INLINE bool FastExp(bool negative, int exponent, std::uint64_t signi
     // y = 2^(j/256) * p, the top 128 bits of the 256-bit product (scale 2^126; the product
     // of the low words, below one unit, left out).
     const std::int64_t j = k & 255;
-    int power = static_cast<int>((k - j) / 256);
+    int power = static_cast<int>(k >> 8);  // floor(k / 256): k - j is a multiple of 256
     const Word128 t = PowersOfTwo[j];
     std::uint64_t h1, l1, h2, l2, h3, l3;
     Multiply(t.High, p.Low, h1, l1);

@@ -37,20 +37,6 @@ std::string ShowControlBytes(const std::string& text)
     return shown;
 }
 
-// Shortest text that reads back to the same value, worked out by our own code so that no
-// platform's library decides a digit.
-void AppendNumber(std::string& line, double value)
-{
-    char text[ShortestTextCapacity];
-    line.append(text, WriteShortestText(value, text));
-}
-
-void AppendNumber(std::string& line, Extended value)
-{
-    char text[ShortestTextCapacity];
-    line.append(text, WriteShortestText(value.Bits(), text));
-}
-
 void AppendCells(std::string& out, std::span<const std::string> cells)
 {
     for (const std::string& cell : cells) {
@@ -74,7 +60,11 @@ WorksheetOutcome ScoreCells(const std::string& rawCell, const std::string& nartC
 
 void AppendCsvField(std::string& line, std::string_view field)
 {
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    // A plain loop rather than find_first_of: it runs over every cell of every row.
+    bool needsQuotes = false;
+    for (char c : field)
+        needsQuotes |= c == ',' || c == '"' || c == '\r' || c == '\n';
+    if (!needsQuotes) {
         line += field;
         return;
     }
@@ -112,22 +102,28 @@ void AppendResultColumns(std::string& line, const WorksheetOutcome& outcome, boo
         return;
     }
     const ScoreResults& results = std::get<ComputedReport>(outcome).Results;
-    for (double value : {results.ScaledScore, results.TrueScore, results.LowerLimit,
-                         results.UpperLimit}) {
-        AppendNumber(line, value);
-        line += ',';
+    // The shortest text that reads back to each value, worked out by our own code so that no
+    // platform's library decides a digit; the columns are composed in one buffer (room for
+    // each text and its comma) and appended at once.
+    char columns[7 * (ShortestTextCapacity + 1)];
+    char* out = columns;
+    for (double value : {results.ScaledScore, results.TrueScore, results.LowerLimit, results.UpperLimit}) {
+        out = WriteShortestText(value, out);
+        *out++ = ',';
     }
-    if (!nartOption) {
-        line += ",,,";
-        return;
+    if (nartOption) {
+        out = WriteShortestText(results.PremorbidEstimate, out);
+        *out++ = ',';
+        out = WriteShortestText(results.Discrepancy.Bits(), out);
+        *out++ = ',';
+        out = WriteShortestText(results.Probability, out);
+        *out++ = ',';
+    } else {
+        for (int i = 0; i < 3; ++i)
+            *out++ = ',';
     }
-    AppendNumber(line, results.PremorbidEstimate);
-    line += ',';
-    AppendNumber(line, results.Discrepancy);
-    line += ',';
-    AppendNumber(line, results.Probability);
-    line += ',';
-    if (results.TooManySteps)
+    line.append(columns, static_cast<std::size_t>(out - columns));
+    if (nartOption && results.TooManySteps)
         line += TooManyStepsWarning;
 }
 
