@@ -265,7 +265,9 @@ TEST(Extended, FusedDoubleOperationsEqualTheComposedRoutines)
     const double half = -0x1p-1;
     std::vector<double> doubles = {0.0, -0.0, 1.0, -1.0, 0x1p-1022, 0x1p-1074, 0x1.fffffffffffffp+1023,
                                    -0x1.fffffffffffffp+1023, 0x1p+1023, 3.0, 0x1.0000000000001p0,
-                                   0x1.fffffffffffffp+1020, 0x1p+1021, -0x1p+1021, 0x1.fffffffffffffp-1022};
+                                   0x1.fffffffffffffp+1020, 0x1p+1021, -0x1p+1021, 0x1.fffffffffffffp-1022,
+                                   fromRaw(0x7FF0000000000000u), fromRaw(0xFFF0000000000000u),
+                                   fromRaw(0x7FF8000000000001u), fromRaw(0xFFF4000000000000u)};  // ±inf, NaNs
     for (int i = 0; i < 3000; ++i) {
         const std::uint64_t raw = random();
         doubles.push_back(fromRaw(raw));
@@ -321,6 +323,7 @@ TEST(Extended, FusedDoubleOperationsEqualTheComposedRoutines)
         const ExtendedBits composed = MultiplyGeneral(MultiplyGeneral(FromDoubleGeneral(RawDouble(half)), FromDoubleGeneral(aRaw)),
                                                       FromDoubleGeneral(aRaw));
         ASSERT_EQ(NegativeHalfSquare(a).Bits(), composed) << a;
+        ASSERT_EQ(ExpOfNegativeHalfSquare(a).Bits(), ExpBits(composed)) << a;
     }
     // Products of extended values rounded to a double.
     std::vector<ExtendedBits> operands = Operands(random);
