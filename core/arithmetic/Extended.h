@@ -729,17 +729,18 @@ PELK_ALWAYS_INLINE Extended NegativeHalfSquare(double x)  // (Extended(-0.5) * x
     return Extended::FromBits(result);
 }
 
-// Exp(NegativeHalfSquare(x)), the density's exponential: at ±0 (every point of a
-// zero-width interval) exp(-0) is exactly 1.
-PELK_ALWAYS_INLINE Extended ExpOfNegativeHalfSquare(double x)
+// double(Exp(NegativeHalfSquare(x)) * factor), the density's shape. At ±0 (every point of a
+// zero-width interval) exp(-0) is exactly 1, so the product is the factor itself: the point
+// costs neither the exp nor the multiply.
+PELK_ALWAYS_INLINE double ExpOfNegativeHalfSquareTimes(double x, Extended factor)
 {
     std::uint64_t raw;
     std::memcpy(&raw, &x, sizeof raw);
     ExtendedBits square;
     if (!extended_detail::NegativeHalfSquareFast(raw, square)) {
         if ((raw << 1) == 0)
-            return Extended(1);
-        return Exp(NegativeHalfSquareGeneral(x));
+            return static_cast<double>(factor);
+        return ProductAsDouble(Exp(NegativeHalfSquareGeneral(x)), factor);
     }
-    return Exp(Extended::FromBits(square));
+    return ProductAsDouble(Exp(Extended::FromBits(square)), factor);
 }

@@ -12,7 +12,7 @@
 PELK_ALWAYS_INLINE double NormalDensity(double x)
 {
     // That is double(Exp((Extended(-0.5) * x) * x) * factor), in fewer steps.
-    return ProductAsDouble(ExpOfNegativeHalfSquare(x), method_constants::DensityFactor());
+    return ExpOfNegativeHalfSquareTimes(x, method_constants::DensityFactor());
 }
 
 class NormalIntegrator {

@@ -274,6 +274,10 @@ TEST(Extended, FusedDoubleOperationsEqualTheComposedRoutines)
         doubles.push_back(fromRaw((raw & 0x800FFFFFFFFFFFFFu) | (std::uint64_t{1023 + random() % 40 - 20} << 52)));
         doubles.push_back(fromRaw((raw & 0x800FFFFFFFFFFFFFu) | (std::uint64_t{random() % 3} << 52)));
     }
+    // 0.39894228, one, a negative factor, and factors whose products leave the double range.
+    const ExtendedBits densityFactors[] = {Bits(0xCC42299B2EF00287u, 0x3FFD), Bits(TopBit, 0x3FFF),
+                                           Bits(0xE000000000000000u, 0xC000), Bits(0xC000000000000401u, 0x3FFF - 1070),
+                                           Bits(0x8000000000000001u, 0x3FFF + 1000)};
     int fastSums = 0, fastExtendedSums = 0, fastProducts = 0, fastHalfSums = 0, fastSquares = 0;
     auto check = [&](double a, double b) {
         std::uint64_t raw;
@@ -323,7 +327,12 @@ TEST(Extended, FusedDoubleOperationsEqualTheComposedRoutines)
         const ExtendedBits composed = MultiplyGeneral(MultiplyGeneral(FromDoubleGeneral(RawDouble(half)), FromDoubleGeneral(aRaw)),
                                                       FromDoubleGeneral(aRaw));
         ASSERT_EQ(NegativeHalfSquare(a).Bits(), composed) << a;
-        ASSERT_EQ(ExpOfNegativeHalfSquare(a).Bits(), ExpBits(composed)) << a;
+        // The density's shape, exp(-x * x / 2) times a factor, rounded to a double; the zero
+        // shortcut must give what the exp and the product would.
+        for (const ExtendedBits factor : densityFactors)
+            ASSERT_EQ(RawDouble(ExpOfNegativeHalfSquareTimes(a, Extended::FromBits(factor))),
+                      ToDoubleGeneral(MultiplyGeneral(ExpBits(composed), factor)))
+                << a << " times " << std::hex << factor.Significand << " " << factor.SignExponent << std::dec;
     }
     // Products of extended values rounded to a double.
     std::vector<ExtendedBits> operands = Operands(random);
