@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QCloseEvent>
 #include <QTextCursor>
@@ -160,6 +161,11 @@ void TfrmTemplateResults::AppendLines(const std::vector<std::string>& lines)
     QTextCursor cursor(memoResults->document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(added);
+    // The new report in view, as an edit control shows the text it has just appended: its
+    // last line at the bottom, and so all of it where it fits. The caret and the selection
+    // stay where the user left them.
+    QScrollBar* scrollBar = memoResults->verticalScrollBar();
+    scrollBar->setValue(scrollBar->maximum());
 }
 
 void TfrmTemplateResults::cmdSaveOutputClick()

@@ -7,6 +7,7 @@
 #include <emscripten/val.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "core/scoring/WorksheetSettings.h"
 #include "core/text/DecimalSeparator.h"
 #include "core/text/ProgramTexts.h"
+#include "core/text/WindowControls.h"
 #include "core/text/Windows1252.h"
 
 using emscripten::val;
@@ -84,6 +86,7 @@ val Texts()
     texts.set("tooManyStepsWarning", ToPage(TooManyStepsWarning));
     texts.set("inputCount", settings.InputCount);
     texts.set("restoreCount", settings.RestoreCount);
+    texts.set("notesLineWidth", NotesLineWidth);
     return texts;
 }
 
@@ -138,6 +141,26 @@ val FilterKey(const std::string& typed)
     val verdict = val::object();
     verdict.set("accepted", !result.Warning.has_value());
     verdict.set("warning", result.Warning ? ToPage(*result.Warning) : val::null());
+    return verdict;
+}
+
+// The keystroke filter for a text typed at once (an input method's or an on-screen keyboard's
+// text): each character is judged as if typed alone. Gives { kept: the characters let
+// through, in order, warning: the first refused character's warning or null }.
+val FilterTyped(const std::string& typed)
+{
+    std::string kept;
+    std::optional<std::string> warning;
+    for (const char character : FromPage(typed)) {
+        KeyFilterResult result = FilterNumericKey(character);
+        if (!result.Warning)
+            kept += character;
+        else if (!warning)
+            warning = std::move(result.Warning);
+    }
+    val verdict = val::object();
+    verdict.set("kept", ToPage(kept));
+    verdict.set("warning", warning ? ToPage(*warning) : val::null());
     return verdict;
 }
 
@@ -204,6 +227,7 @@ EMSCRIPTEN_BINDINGS(pelk)
     emscripten::function("compute", &Compute);
     emscripten::function("appendedText", &AppendedText);
     emscripten::function("filterKey", &FilterKey);
+    emscripten::function("filterTyped", &FilterTyped);
     emscripten::function("limitLength", &LimitLength);
     emscripten::function("previousDataBytes", &PreviousDataBytes);
     emscripten::function("windows1252Bytes", &Windows1252Bytes);

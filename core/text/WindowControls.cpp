@@ -55,3 +55,5 @@ constinit const ResultsControlTable ResultsControls = {
     {"mnuPrint", &PrintAllCaption, {}},
     {"mnuPrintSelection", &PrintSelectionCaption, {}},
 };
+
+const int NotesLineWidth = WorksheetControls.Notes.Place.Width - 2 * 1 - 14 - 2 * 4;

@@ -61,3 +61,10 @@ struct ResultsControlTable {
 
 extern const WorksheetControlTable WorksheetControls;
 extern const ResultsControlTable ResultsControls;
+
+// The width in pixels in which the notes memo lays out its lines, in its font ("Courier New"
+// of 12 pixels): the memo's width less its frame (1 pixel each side), its vertical scroll bar
+// (14) and the margins of its text (4 each side). The report's notes lines are the lines the
+// memo displays, so every face of the program breaks the notes at this width, whatever its
+// own box measures on the screen.
+extern const int NotesLineWidth;

@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QFile>
 #include <QMenuBar>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -81,6 +83,7 @@ private slots:
     void printSelectionSendsExactlyTheSelectedCharacters();
     void printWithoutPrinterShowsError();
     void clearThenComputeHasNoHyphenLine();
+    void newReportIsInView();
     void exitAsksFirst_data();
     void exitAsksFirst();
     void closeRequestKeepsWindowUntilProgramEnds();
@@ -492,6 +495,36 @@ void ResultsWindowTest::clearThenComputeHasNoHyphenLine()
     fresh.Compute("25", "20");
     QCOMPARE(program.ResultsBytes(), fresh.ResultsBytes());
     QVERIFY(program.seam.questions.isEmpty());
+}
+
+// After each Compute the report just appended is in view, its first line and its last, also
+// when the user had scrolled back to the first report before returning to the worksheet.
+void ResultsWindowTest::newReportIsInView()
+{
+    ProgramFixture program;
+    QPlainTextEdit* memo = Memo(program);
+    const auto shown = [memo](const QTextBlock& block) {
+        const QRect line = memo->cursorRect(QTextCursor(block));
+        return line.top() >= 0 && line.bottom() <= memo->viewport()->height();
+    };
+    const char* raws[] = {"25", "12", "40"};
+    for (int report = 0; report < 3; ++report) {
+        if (report > 0) {
+            memo->verticalScrollBar()->setValue(0);
+            program.ReturnToWorksheet();
+        }
+        const int linesBefore = memo->document()->blockCount() - 1;
+        program.Compute(QString::fromLatin1(raws[report]), QStringLiteral("20"));
+        QVERIFY(program.results->isVisible());
+
+        // The report's lines: the hyphen line (or the first empty line) to the closing empty line.
+        const QTextBlock first = memo->document()->findBlockByNumber(linesBefore);
+        const QTextBlock last = memo->document()->lastBlock().previous();
+        QCOMPARE(first.text().toLatin1(), report == 0 ? QByteArray() : HyphenLine);
+        QVERIFY(last.previous().text().startsWith(QStringLiteral(" One-tailed probability")));
+        QVERIFY2(shown(last), qPrintable(QStringLiteral("the last line of report %1 is out of view").arg(report + 1)));
+        QVERIFY2(shown(first), qPrintable(QStringLiteral("the first line of report %1 is out of view").arg(report + 1)));
+    }
 }
 
 void ResultsWindowTest::exitAsksFirst_data()

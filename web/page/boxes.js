@@ -46,6 +46,27 @@ export class MessageBoxes {
             if (!this.dialog.open)
                 this.finish(this.dialog.returnValue);
         });
+        // As on a desktop message box, the focus stays on the box's buttons whatever is
+        // clicked in the box (its text, its title) or behind it, so that Enter answers it.
+        const onButton = (target) => this.buttons().includes(target);
+        document.addEventListener("mousedown", (event) => {
+            if (this.dialog.open && !onButton(event.target))
+                event.preventDefault();
+        }, true);
+        document.addEventListener("focusin", (event) => {
+            if (this.dialog.open && !onButton(event.target))
+                this.defaultButton().focus();
+        }, true);
+    }
+
+    // The buttons the open box shows, and the one that has the focus when it opens: OK, or
+    // No for the question, so that a stray Enter never ends the session.
+    buttons() {
+        return [this.ok, this.yes, this.no].filter((button) => !button.hidden);
+    }
+
+    defaultButton() {
+        return this.current?.kind === "confirm" ? this.no : this.ok;
     }
 
     get open() {
@@ -76,8 +97,7 @@ export class MessageBoxes {
         this.no.hidden = !confirm;
         this.dialog.returnValue = "";
         this.dialog.showModal();
-        // No is the default of the question, so that a stray Enter never ends the session.
-        (confirm ? this.no : this.ok).focus();
+        this.defaultButton().focus();
     }
 
     // Closes the box at once with its answer: the focus is back where it was before any

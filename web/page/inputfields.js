@@ -31,6 +31,9 @@ function controlCharacter(event) {
 }
 
 export function watchInputField(field, core, boxes) {
+    // The characters of a typed text that the filter let through, in place of the selection.
+    const insertKept = (kept, start, end) => field.setRangeText(kept, start, end, "end");
+
     // A refused character: the beep and the warning; the field keeps its text, caret and focus.
     const refuse = (warning) => {
         const start = field.selectionStart;
@@ -54,19 +57,22 @@ export function watchInputField(field, core, boxes) {
         refuse(verdict.warning);
     });
 
-    // Typed text. Pasting, dropping and deleting are no typing and pass.
+    // Typed text. Pasting, dropping and deleting are no typing and pass. A text typed at once
+    // (an on-screen keyboard's suggestion) is judged character by character: the characters
+    // the filter lets through go in, and a refused one brings its warning, once.
     field.addEventListener("beforeinput", (event) => {
         if (event.inputType !== "insertText")
             return;
-        const verdict = core.filterKey(wellFormed(event.data ?? ""));
-        if (verdict.accepted)
+        const verdict = core.filterTyped(wellFormed(event.data ?? ""));
+        if (verdict.warning === null)
             return;
         event.preventDefault();
+        insertKept(verdict.kept, field.selectionStart, field.selectionEnd);
         refuse(verdict.warning);
     });
 
     // A text composed with an input method arrives whole and cannot be stopped on its way
-    // in: a refused one is taken out again.
+    // in: it is taken out again and only the characters the filter lets through go back.
     let beforeComposition = null;
     field.addEventListener("compositionstart", () => {
         beforeComposition = { value: field.value, start: field.selectionStart, end: field.selectionEnd };
@@ -76,11 +82,11 @@ export function watchInputField(field, core, boxes) {
         beforeComposition = null;
         if (!before || !event.data)
             return;
-        const verdict = core.filterKey(wellFormed(event.data));
-        if (verdict.accepted)
+        const verdict = core.filterTyped(wellFormed(event.data));
+        if (verdict.warning === null)
             return;
         field.value = before.value;
-        field.setSelectionRange(before.start, before.end);
+        insertKept(verdict.kept, before.start, before.end);
         refuse(verdict.warning);
     });
 

@@ -7,9 +7,6 @@ import { loadCore, reasonOf } from "./core.js";
 import { ResultsWindow } from "./results.js";
 import { Worksheet } from "./worksheet.js";
 
-// The width of a window with its frame; a narrower screen scales the page down.
-const WindowWidth = 794;
-
 class App {
     constructor(core) {
         this.core = core;
@@ -17,15 +14,35 @@ class App {
         this.boxes = new MessageBoxes(this.texts);
         this.root = document.getElementById("app");
         this.ended = document.getElementById("ended");
+        document.getElementById("endedCaption").textContent = this.texts.programTitle;
         this.worksheet = new Worksheet(this);
         this.results = new ResultsWindow(this);
         // The focus each view had when it was hidden: hiding a view drops it.
         this.focusOf = new Map();
+        this.storageNote = document.getElementById("storageNote");
+        this.storageKept = document.getElementById("storageKept");
         document.getElementById("startAgain").addEventListener("click", () => this.start());
+    }
+
+    // The browser's storage for this page, where the last accepted inputs are kept, or null
+    // where the browser gives the page none (site data blocked by its settings or policy).
+    // The page then says so, once, in its view: the user cannot change that from the page,
+    // and everything else works as usual.
+    storage() {
+        let storage = null;
+        try {
+            storage = window.localStorage ?? null;
+        } catch {
+            storage = null;
+        }
+        this.storageNote.hidden = storage !== null;
+        this.storageKept.hidden = storage === null;
+        return storage;
     }
 
     // As the program starts: the worksheet and a hidden, empty results window.
     start() {
+        this.storage();
         this.worksheet.FormCreate();
         this.results.FormCreate();
         this.focusOf.clear();
@@ -71,15 +88,7 @@ class App {
     }
 }
 
-function fitToWidth() {
-    const available = document.documentElement.clientWidth - 8;
-    const fit = Math.min(1, Math.max(0.25, available / WindowWidth));
-    document.documentElement.style.setProperty("--fit", String(fit));
-}
-
 async function main() {
-    fitToWidth();
-    window.addEventListener("resize", fitToWidth);
     try {
         new App(await loadCore()).start();
     } catch (error) {

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The notes memo's lines as it displays them: a line that wraps at the memo's width gives
-// one line for each displayed piece (blanks at the end of a piece stay with it), and an
-// empty last line does not count. The pieces are measured in a copy of the memo's text
-// laid out with the memo's own font, width and wrapping.
+// The notes memo's lines as it displays them: a line that wraps gives one line for each
+// displayed piece (blanks at the end of a piece stay with it), and an empty last line does
+// not count. The pieces are measured in a copy of the memo's text laid out with the memo's
+// own font and wrapping, at a given width: the report's lines break where the desktop's memo
+// breaks them, whatever this page's box measures (its width changes with the window and the
+// scroll bar's style).
 
 const copiedStyles = [
     "fontFamily", "fontSize", "fontWeight", "fontStyle", "fontStretch", "fontKerning",
@@ -13,7 +15,7 @@ const copiedStyles = [
 
 let mirror = null;
 
-function mirrorOf(memo) {
+function mirrorOf(memo, width) {
     if (!mirror) {
         mirror = document.createElement("div");
         mirror.setAttribute("aria-hidden", "true");
@@ -23,14 +25,13 @@ function mirrorOf(memo) {
             height: "auto",
         });
     }
-    // Beside the memo, so that any zoom of the page applies to both alike.
-    if (mirror.parentNode !== memo.parentNode)
-        memo.parentNode.append(mirror);
+    // Outside the windows, so that nothing of their layout applies to it.
+    if (mirror.parentNode !== document.body)
+        document.body.append(mirror);
     const style = getComputedStyle(memo);
     for (const name of copiedStyles)
         mirror.style[name] = style[name];
-    const contentWidth = memo.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
-    mirror.style.width = `${contentWidth}px`;
+    mirror.style.width = `${width}px`;
     return mirror;
 }
 
@@ -64,11 +65,12 @@ function paragraphPieces(box, paragraph) {
     return pieces;
 }
 
-export function displayedLines(memo) {
+// The memo's lines as laid out at the given width in CSS pixels.
+export function displayedLines(memo, width) {
     const text = memo.value;
     if (text === "")
         return [];
-    const box = mirrorOf(memo);
+    const box = mirrorOf(memo, width);
     const lines = [];
     for (const paragraph of text.split("\n"))
         lines.push(...paragraphPieces(box, paragraph));
@@ -77,3 +79,4 @@ export function displayedLines(memo) {
         lines.pop();
     return lines;
 }
+

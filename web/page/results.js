@@ -74,6 +74,9 @@ export class ResultsWindow {
         const added = this.app.core.appendedText(this.resultsText(), reportLines);
         const end = this.memoResults.value.length;
         this.memoResults.setRangeText(withLineFeeds(added), end, end, "preserve");
+        // The new report in view, as an edit control shows the text just appended: its last
+        // line at the bottom, and so all of it where it fits.
+        this.memoResults.scrollTop = this.memoResults.scrollHeight;
     }
 
     async cmdSaveOutputClick() {

@@ -114,17 +114,18 @@ export class Worksheet {
         this.inputs[0].focus();
     }
 
+    // The notes as the desktop's memo displays them, whatever this page's memo measures.
     displayedNotesLines() {
-        return displayedLines(this.memoComments).map(wellFormed);
+        return displayedLines(this.memoComments, this.app.texts.notesLineWidth).map(wellFormed);
     }
 
     memoCommentsEnter() {
-        if (displayedLines(this.memoComments).length > 1)
+        if (this.displayedNotesLines().length > 1)
             this.memoComments.classList.add("grown");
     }
 
     memoCommentsKeyUp(event) {
-        if (displayedLines(this.memoComments).length > 1 || event.key === "Enter")
+        if (this.displayedNotesLines().length > 1 || event.key === "Enter")
             this.memoComments.classList.add("grown");
     }
 
@@ -152,9 +153,12 @@ export class Worksheet {
             this.inputs[outcome.row].focus();
             return;
         }
-        // A failure to store the inputs ends the command: no report.
+        // A failure to store the inputs ends the command: no report. Where the browser
+        // gives the page no storage at all, the report comes all the same (the page says
+        // once that the inputs are not kept).
+        const storage = this.app.storage();
         try {
-            localStorage.setItem(texts.dataFileName, byteString(core.previousDataBytes(fieldTexts)));
+            storage?.setItem(texts.dataFileName, byteString(core.previousDataBytes(fieldTexts)));
         } catch (error) {
             await boxes.show("error", `Cannot write the file ${texts.dataFileName}: ${reasonOf(error)}`);
             return;
@@ -170,7 +174,7 @@ export class Worksheet {
             input.value = "";
         this.memoComments.value = "";
         try {
-            localStorage.removeItem(this.app.texts.dataFileName);
+            this.app.storage()?.removeItem(this.app.texts.dataFileName);
         } catch {
             // A delete that fails is not reported.
         }

@@ -560,7 +560,7 @@ test("every function is reachable with the keyboard alone", async () => {
     await s.close();
 });
 
-test("a narrow screen scales the page down, without scrolling sideways", async () => {
+test("a narrow screen: the page flows to its width, without scrolling sideways", async () => {
     const s = await session({ context: { viewport: { width: 360, height: 640 } } });
     const { page } = s;
     const sideways = () => page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
