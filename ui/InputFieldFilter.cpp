@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/scoring/TypingRules.h"
+#include "ui/KeyReleaseJudge.h"
 #include "ui/ModalSeam.h"
 #include "ui/TextConversion.h"
 
@@ -35,11 +36,6 @@ std::optional<std::string> TypedCharacter(const QKeyEvent& event)
 
 }  // namespace
 
-// How long a release waits for the press that would make it one half of a repeat. The two
-// come from the X server together; the wait only covers their way through the event queue
-// and is far shorter than a key's repeat interval.
-constexpr int RepeatPressWaitMilliseconds = 50;
-
 // Sees the program's input before any widget does. While a release waits, a key, a click or
 // a committed text would have met the length box had the release run at once: the release
 // runs first, and what showed the box goes to the box, never to a field or a button.
@@ -58,13 +54,15 @@ private:
 };
 
 InputFieldFilter::InputFieldFilter(ModalSeam& seam, QWidget* window)
-    : QObject(window), seam(seam), window(window)
+    : QObject(window), seam(seam), window(window), judge(new KeyReleaseJudge(this))
 {
     pendingReleaseTimer.setObjectName(QStringLiteral("pendingKeyRelease"));
     pendingReleaseTimer.setParent(this);
     pendingReleaseTimer.setSingleShot(true);
-    pendingReleaseTimer.setInterval(RepeatPressWaitMilliseconds);
+    pendingReleaseTimer.setInterval(0);
     connect(&pendingReleaseTimer, &QTimer::timeout, this, &InputFieldFilter::RunPendingKeyUp);
+    // Queued: the verdict may come while Qt reads the window system's events.
+    connect(judge, &KeyReleaseJudge::Judged, this, &InputFieldFilter::ReleaseJudged, Qt::QueuedConnection);
     QCoreApplication::instance()->installEventFilter(new InputWhileReleasePending(*this));
 }
 
@@ -90,15 +88,41 @@ bool InputFieldFilter::eventFilter(QObject* watched, QEvent* event)
 }
 
 // A held key repeats on X11 as pairs of a release and a press with one time stamp. Qt marks
-// them as repeats only when it sees the press already queued behind the release, which some
-// X servers do not allow (Xvfb among them). So a release counts once no press of the same key
-// with its time stamp follows; only the key's real release runs the length rule.
+// them as repeats only when it sees the press already queued behind the release, which it
+// often does not. So a release counts only once it is known that no press of the same key
+// with its time stamp follows it: the judge tells that from the X server's events. Elsewhere
+// (and for events without a time stamp) a release counts once the events already queued
+// behind it have been delivered. Only the key's real release runs the length rule.
 void InputFieldFilter::KeyReleased(QLineEdit* field, const QKeyEvent& event)
 {
     if (event.isAutoRepeat())
         return;
-    pendingRelease = {field, event.key(), event.timestamp()};
-    pendingReleaseTimer.start();
+    const quint32 keycode = event.nativeScanCode();
+    const auto time = static_cast<quint32>(event.timestamp());
+    switch (judge->VerdictOf(keycode, time)) {
+    case KeyReleaseJudge::Verdict::Repeat:
+        return;  // the press of the pair has been seen; it follows
+    case KeyReleaseJudge::Verdict::Awaiting:
+        pendingRelease = {field, event.key(), event.timestamp(), keycode};
+        pendingReleaseTimer.stop();
+        return;  // ReleaseJudged runs it
+    case KeyReleaseJudge::Verdict::Released:
+    case KeyReleaseJudge::Verdict::NotSeen:
+        pendingRelease = {field, event.key(), event.timestamp(), keycode};
+        pendingReleaseTimer.start();
+        return;
+    }
+}
+
+void InputFieldFilter::ReleaseJudged(quint32 keycode, quint32 time, bool released)
+{
+    if (!pendingRelease.field || pendingRelease.keycode != keycode ||
+        static_cast<quint32>(pendingRelease.timestamp) != time)
+        return;
+    if (released)
+        RunPendingKeyUp();
+    else
+        pendingRelease = {};
 }
 
 // Returns true when the event went to the length box.
@@ -121,8 +145,9 @@ bool InputFieldFilter::InputArrivedWhileReleasePending(QObject* receiver, QEvent
     }
     if (event->type() == QEvent::KeyPress) {
         const auto* press = static_cast<const QKeyEvent*>(event);
+        // A time stamp of 0 is none (synthetic events): no pair can be told by it.
         if (receiver == pendingRelease.field && press->key() == pendingRelease.key &&
-            press->timestamp() == pendingRelease.timestamp) {
+            pendingRelease.timestamp != 0 && press->timestamp() == pendingRelease.timestamp) {
             // The other half of a repeat: the key is still held.
             pendingRelease = {};
             pendingReleaseTimer.stop();

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTimer>
 
+class KeyReleaseJudge;
 class ModalSeam;
 class QEvent;
 class QContextMenuEvent;
@@ -32,18 +33,23 @@ private:
     bool InputFieldKeyUp(QLineEdit* field);
     void ShowContextMenu(QLineEdit* field, QContextMenuEvent* event);
     void KeyReleased(QLineEdit* field, const QKeyEvent& event);
+    void ReleaseJudged(quint32 keycode, quint32 time, bool released);
     bool InputArrivedWhileReleasePending(QObject* receiver, QEvent* event);
     bool RunPendingKeyUp();
 
     ModalSeam& seam;
     QWidget* window;
+    KeyReleaseJudge* judge;
 
     // A release waits until it is known not to be one half of a key's repeat.
     struct PendingRelease {
         QPointer<QLineEdit> field;
         int key = 0;
         quint64 timestamp = 0;
+        quint32 keycode = 0;  // the window system's code of the key, where it gives one
     };
     PendingRelease pendingRelease;
+    // Runs a release that is not awaiting the X server's events once the events already
+    // queued have been delivered: a zero-time timer, run when the event loop next turns.
     QTimer pendingReleaseTimer;
 };

@@ -5,6 +5,7 @@
 xvfb_pid=""
 program_pid=""
 screenshot_dir=""
+busy_pids=()
 
 log() { printf '[e2e] %s\n' "$*"; }
 
@@ -81,8 +82,29 @@ make_private_folders()
     chmod 700 "$work/runtime"
 }
 
+# Keeps every core busy while the test runs, as other work on the machine would: one busy
+# loop per core, each ending by itself after the given seconds should the test not stop it.
+keep_cores_busy()
+{
+    local seconds="$1" core
+    for ((core = 0; core < $(nproc); ++core)); do
+        (
+            end=$((SECONDS + seconds))
+            while ((SECONDS < end)); do :; done
+        ) &
+        busy_pids+=("$!")
+    done
+    log "keeping $(nproc) cores busy (load $(cut -d' ' -f1 /proc/loadavg))"
+}
+
 stop_all()
 {
+    local pid
+    for pid in "${busy_pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    busy_pids=()
     if [[ -n "$program_pid" ]] && kill -0 "$program_pid" 2>/dev/null; then
         kill "$program_pid" 2>/dev/null || true
         wait "$program_pid" 2>/dev/null || true

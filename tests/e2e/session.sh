@@ -7,6 +7,7 @@
 #
 # A screenshot is taken after every step; on a failure (or with PELK_E2E_KEEP_SCREENSHOTS=1)
 # they are kept in SCREENSHOT_FOLDER, or in a fresh temporary folder, named in the output.
+# With PELK_E2E_BUSY_CORES=1 the session runs while a busy loop keeps each core loaded.
 set -euo pipefail
 
 program="$(realpath "${1:?usage: session.sh PATH/TO/pelk [SCREENSHOT_FOLDER]}")"
@@ -176,6 +177,7 @@ after_the_length_box_drop_first()
 
 mkdir -p "$work/saved reports"
 make_private_folders "$work"
+[[ "${PELK_E2E_BUSY_CORES:-0}" == 0 ]] || keep_cores_busy 300
 start_x_server "${screen_width}x${screen_height}x24" "$work"
 start_program "$program" "$work"
 

@@ -2,12 +2,15 @@
 // Keystrokes into the input fields as X11 delivers them: the numeric filter on typed
 // characters, keys that type none passing untouched, and the six-character limit.
 
+#include <QAbstractEventDispatcher>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTimer>
+#include <xcb/xproto.h>
 
 #include "core/text/ProgramTexts.h"
+#include "tests/util/BusyCores.h"
 #include "tests/util/DataHome.h"
 #include "tests/util/ProgramFixture.h"
 
@@ -70,6 +73,26 @@ TimedStep Up(Qt::Key key, const char* text, quint64 time)
 TimedStep Pause() { return {TimedStep::Pause, Qt::Key_unknown, QString(), 0}; }
 TimedStep ClickCompute() { return {TimedStep::ClickCompute, Qt::Key_unknown, QString(), 0}; }
 
+// A key event of the X server, seen by the program as Qt reads it, before Qt turns it into the
+// key event that a widget receives.
+void SendXKeyEvent(bool press, std::uint8_t keycode, std::uint32_t time)
+{
+    xcb_key_press_event_t event{};
+    event.response_type = press ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+    event.detail = keycode;
+    event.time = time;
+    qintptr result = 0;
+    QAbstractEventDispatcher::instance()->filterNativeEvent(QByteArrayLiteral("xcb_generic_event_t"), &event, &result);
+}
+
+// Then the widget's event for it, with the X key code and the server's time.
+void SendKeyEvent(QWidget* widget, bool press, Qt::Key key, const QString& text, std::uint8_t keycode, std::uint32_t time)
+{
+    QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier, keycode, 0, 0, text);
+    event.setTimestamp(time);
+    QApplication::sendEvent(widget, &event);
+}
+
 QString NumericOnly() { return QString::fromLatin1(NumericOnlyKeyWarning); }
 QString MaximumLength() { return QString::fromLatin1(MaximumLengthWarning); }
 
@@ -82,6 +105,8 @@ class InputFieldFilterTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void init();
     void keys_data();
     void keys();
@@ -89,6 +114,7 @@ private slots:
     void lengthLimit();
     void heldKeyIsCutOnceAtItsRelease_data();
     void heldKeyIsCutOnceAtItsRelease();
+    void heldKeyReadLateIsStillHeld();
     void inputWhileTheBoxIsDueGoesToTheBox_data();
     void inputWhileTheBoxIsDueGoesToTheBox();
     void enterDoesNotCompute();
@@ -96,7 +122,20 @@ private slots:
 
 private:
     std::unique_ptr<DataHome> home;
+    std::unique_ptr<BusyCores> busy;
 };
+
+// PELK_TEST_BUSY_CORES=1: the whole test runs while every core is kept busy.
+void InputFieldFilterTest::initTestCase()
+{
+    if (qEnvironmentVariableIntValue("PELK_TEST_BUSY_CORES") != 0)
+        busy = std::make_unique<BusyCores>();
+}
+
+void InputFieldFilterTest::cleanupTestCase()
+{
+    busy.reset();
+}
 
 void InputFieldFilterTest::init()
 {
@@ -164,6 +203,9 @@ void InputFieldFilterTest::lengthLimit_data()
     QTest::newRow("seventh character") << "" << Typed("1234567") << false << "123456" << "1234567";
     QTest::newRow("exactly six") << "" << Typed("123456") << false << "123456" << "";
     QTest::newRow("seventh character is a point") << "12.456" << Typed(".") << false << "12.456" << "12.456.";
+    // Key events without a time stamp (0) can never be told apart as a repeat's pair: the
+    // second 7 goes to the box that the first one's release opens.
+    QTest::newRow("the same key twice, without time stamps") << "123456" << Typed("77") << false << "123456" << "1234567";
     // A paste through the context menu types nothing; the next release of any key cuts.
     QTest::newRow("pasted text, then an arrow key") << "" << Keystrokes{Key(Qt::Key_Left)} << true << "123456"
                                                     << "12345678";
@@ -229,6 +271,41 @@ void InputFieldFilterTest::heldKeyIsCutOnceAtItsRelease()
     QVERIFY(program.seam.warnings.isEmpty());
     send(QEvent::KeyRelease, false, 2100);
 
+    QTRY_COMPARE(program.seam.warnings, QStringList{MaximumLength()});
+    QCOMPARE(program.seam.beeps, 1);
+    QCOMPARE(edit->text(), QStringLiteral("444444"));
+    QCOMPARE(edit->selectedText(), QStringLiteral("444444"));
+}
+
+// A busy program reads the X server's events late: the press that makes a release one half of
+// a repeat may come long after the release. The waits below stand for that lateness; nothing
+// is decided by them, and the longer they are the surer the test.
+void InputFieldFilterTest::heldKeyReadLateIsStillHeld()
+{
+    ProgramFixture program;
+    QLineEdit* edit = program.Field(0);
+    constexpr std::uint8_t Key4 = 13;  // the X key code of 4 on a US keyboard
+    const QString four = QStringLiteral("4");
+    auto send = [&](bool press, std::uint32_t time) {
+        SendXKeyEvent(press, Key4, time);
+        SendKeyEvent(edit, press, Qt::Key_4, four, Key4, time);
+    };
+    send(true, 1000);
+    for (int i = 0; i < 8; ++i) {
+        const std::uint32_t repeatTime = 1660 + 40 * i;
+        send(false, repeatTime);
+        QTest::qWait(120);
+        send(true, repeatTime);
+    }
+    QCOMPARE(edit->text(), QStringLiteral("444444444"));
+    QVERIFY(program.seam.warnings.isEmpty());
+
+    // The key's release, read late too: it waits for what the server sent after it.
+    send(false, 2100);
+    QTest::qWait(120);
+    QVERIFY(program.seam.warnings.isEmpty());
+    // The next event from the server, another key's press, shows that no repeat followed.
+    SendXKeyEvent(true, 23, 2600);
     QTRY_COMPARE(program.seam.warnings, QStringList{MaximumLength()});
     QCOMPARE(program.seam.beeps, 1);
     QCOMPARE(edit->text(), QStringLiteral("444444"));

@@ -38,7 +38,9 @@ export async function launchForLighthouse() {
     const port = await freePort();
     const browser = await chromium.launch({
         executablePath: ChromiumPath, headless: true,
-        args: [...ChromiumFlags, `--remote-debugging-port=${port}`, "--remote-debugging-address=127.0.0.1"],
+        // Nothing but the loopback address can be reached: the audit downloads nothing.
+        args: [...ChromiumFlags, `--remote-debugging-port=${port}`, "--remote-debugging-address=127.0.0.1",
+            "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1"],
     });
     return { port, close: () => browser.close() };
 }

@@ -4,14 +4,17 @@
 // Needs PELK_WEB_BUILD (the build-web folder) and PELK_BATCH (a native pelk-batch).
 
 import assert from "node:assert/strict";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { after, before, test } from "node:test";
-import { launchBrowser } from "./browser.mjs";
-import { webBuild } from "./paths.mjs";
+import { chromium } from "playwright-core";
+import { ChromiumFlags, ChromiumPath, launchBrowser } from "./browser.mjs";
+import { repositoryRoot, webBuild } from "./paths.mjs";
 import {
     batchReport, enterScores, expectAccessible, expectBox, focused, isShown, newSession, openBox, record, saveOutput,
-    stored, typeInto, valueOf, waitReady,
+    sessionIn, stored, typeInto, valueOf, waitReady,
 } from "./session.mjs";
 import { createSiteServer, listen } from "../tools/serve.mjs";
 
@@ -619,5 +622,321 @@ test("the hosted site installs its files and works offline after the first visit
         await s?.close();
         if (server.listening)
             server.close();
+    }
+});
+
+// Where the browser's settings block this page's storage (site data), the calculator still
+// computes: the page says once, in the view, that the inputs are not kept; no box.
+test("with the browser's storage blocked, Compute gives its report and the page says once that the inputs are not kept", async () => {
+    const profile = mkdtempSync(join(tmpdir(), "pelk-blocked-storage-"));
+    const server = createSiteServer(join(webBuild, "site"));
+    const address = await listen(server, 0);
+    try {
+        mkdirSync(join(profile, "Default"));
+        writeFileSync(join(profile, "Default", "Preferences"),
+            JSON.stringify({ profile: { default_content_setting_values: { cookies: 2 } } }));
+        for (const url of [onePage, address]) {
+            const context = await chromium.launchPersistentContext(profile, {
+                executablePath: ChromiumPath, headless: true, args: ChromiumFlags,
+            });
+            const s = await sessionIn(context, { url });
+            const { page } = s;
+            assert.equal(await page.evaluate(() => {
+                try {
+                    return String(window.localStorage);
+                } catch (error) {
+                    return error.name;
+                }
+            }), "SecurityError", "the browser blocks the page's storage");
+            const notes = () => page.$$eval("[role=status]:not([hidden])", (shown) => shown.map((note) => note.textContent.replace(/\s+/g, " ")));
+            const expectedNote = [
+                "This browser does not let this page keep any data (its settings or its administrator block site data for this page), " +
+                "so the last accepted scores will not be kept in this browser. Everything else works as usual.",
+            ];
+            assert.deepEqual(await notes(), expectedNote, url);
+            assert.ok(await page.isVisible("#storageNote"));
+            assert.ok(!await page.isVisible("#storageKept"));
+            for (const [raw, nart] of [["25", "20"], ["12", "35"]]) {
+                await enterScores(page, raw, nart);
+                await page.click("#cmdCompute");
+                assert.equal(await openBox(page), null, `no box for ${raw}, ${nart} (${url})`);
+                assert.ok(await isShown(page, "frmTemplateResults"));
+                await page.click("#cmdReturn");
+            }
+            await page.click("#btnclearData");
+            assert.equal(await openBox(page), null);
+            await page.click("#cmdCompute");
+            await expectBox(page, { text: "INPUT ERROR\n\n(  Raw score on the PELK:  )\n\nData has not been entered in this field." });
+            await enterScores(page, "25", "20");
+            await page.click("#cmdCompute");
+            assert.ok((await saveOutput(page)).equals(batchReport([["25", "20"], ["12", "35"], ["25", "20"]])), url);
+            assert.deepEqual(await notes(), expectedNote, "the note is there once, and no other");
+            await s.close();
+        }
+    } finally {
+        server.closeAllConnections();
+        server.close();
+        rmSync(profile, { recursive: true, force: true });
+    }
+});
+
+// The report's notes lines are the desktop's for the same typing (tests/ui/fixtures, which the
+// desktop's window test checks against the desktop), whatever the width of the window and
+// whether scroll bars take room (classic) or not (overlay: headless, macOS, phones).
+test("notes lines are the desktop's at 360, 640 and 1280 pixels, with overlay and classic scroll bars", async () => {
+    const notes = JSON.parse(readFileSync(join(repositoryRoot, "tests", "ui", "fixtures", "notes-lines.json"), "utf8"));
+    const plain = batchReport([["25", "20"]]).toString("latin1");
+    for (const scrollBars of ["overlay", "classic"]) {
+        // Playwright hides a headless chromium's scroll bars, as overlay scroll bars take no room.
+        const styled = await chromium.launch({
+            executablePath: ChromiumPath, headless: true, args: ChromiumFlags,
+            ignoreDefaultArgs: scrollBars === "classic" ? ["--hide-scrollbars"] : [],
+        });
+        try {
+            for (const width of [360, 640, 1280]) {
+                const s = await newSession(styled, { url: onePage, context: { viewport: { width, height: 800 } } });
+                const { page } = s;
+                const memo = await page.$eval("#memoComments", (box) => ({ scrollBar: box.offsetWidth - box.clientWidth - 2, width: box.clientWidth }));
+                assert.equal(memo.scrollBar > 0, scrollBars === "classic", `${scrollBars} scroll bars at ${width}: ${JSON.stringify(memo)}`);
+                await enterScores(page, "25", "20");
+                for (const { typed, notesLines } of notes) {
+                    const name = `${scrollBars} scroll bars, ${width} px: ${JSON.stringify(typed.slice(0, 40))}`;
+                    await page.click("#memoComments");
+                    await page.keyboard.press("Control+a");
+                    await page.keyboard.press("Delete");
+                    for (const [index, line] of typed.split("\n").entries()) {
+                        if (index > 0)
+                            await page.keyboard.press("Enter");
+                        await page.keyboard.insertText(line);
+                    }
+                    await page.click("#cmdCompute");
+                    // Decoded by the browser: node's decoder takes windows-1252 for latin1.
+                    const saved = await page.evaluate((bytes) => new TextDecoder("windows-1252").decode(new Uint8Array(bytes)),
+                        [...await saveOutput(page)]);
+                    assert.equal(saved, plain.replace("\r\n INPUTS:\r\n", `\r\n${notesLines.join("\r\n")}\r\n INPUTS:\r\n`), name);
+                    await page.click("#cmdClearResults");
+                    await page.click("#cmdReturn");
+                }
+                await s.close();
+            }
+        } finally {
+            await styled.close();
+        }
+    }
+});
+
+// A message box keeps the focus on its default button, OK or the question's No, whatever is
+// clicked in it or behind it, and Enter answers it.
+test("a click on a box's text, its title or the page behind it leaves the focus on its button; Enter answers it", async () => {
+    const s = await session();
+    const { page } = s;
+    // The second click of a double-click lands on the box that the first one opened.
+    await enterScores(page, "30.1", "0");
+    await page.dblclick("#cmdCompute");
+    await expectBox(page, { text: "Too many steps" });
+    assert.ok(await isShown(page, "frmTemplateResults"));
+    assert.equal(await focused(page), "cmdReturn");
+    await page.click("#cmdReturn");
+
+    const boxes = [
+        { name: "a Compute warning", open: async () => {
+            await typeInto(page, "txtInput1", "50.5");
+            await page.click("#cmdCompute");
+        }, box: { text: "INPUT ERROR\n(  Raw score on the PELK:  50.500  )\nRaw PELK scores cannot be negative and cannot exceed 50 " } },
+        { name: "the length box", open: async () => {
+            await typeInto(page, "txtInput1", "1234567");
+        }, box: { text: tooLong } },
+        { name: "the Exit question", open: async () => {
+            await page.click("#ExitBtn");
+        }, box: { text: "Exit from program?", title: "Confirm", buttons: ["Yes", "No"] } },
+    ];
+    const where = {
+        "its text": () => page.click("#messageText"),
+        "its title": () => page.click("#messageTitle"),
+        "the page behind it": () => page.mouse.click(3, 3),
+        "between its buttons": async () => {
+            const bar = await page.$eval(".box-buttons", (buttons) => {
+                const rect = buttons.getBoundingClientRect();
+                return { x: rect.left + 2, y: rect.top + rect.height / 2 };
+            });
+            await page.mouse.click(bar.x, bar.y);
+        },
+    };
+    for (const { name, open, box } of boxes) {
+        for (const [target, click] of Object.entries(where)) {
+            await open();
+            await click();
+            assert.ok(await openBox(page), `${name} stays open after a click on ${target}`);
+            await expectBox(page, { ...box, when: `after a click on ${target}` });
+            assert.ok(await isShown(page, "frmTemplate"), `${name}, ${target}`);
+        }
+    }
+    assert.equal(await valueOf(page, "txtInput1"), "123456");
+    await s.close();
+});
+
+// Text from an input method or an on-screen keyboard arrives whole; the keystroke filter
+// judges each of its characters.
+test("composed and inserted texts are judged character by character", async () => {
+    const s = await session();
+    const { page } = s;
+    const cdp = await page.context().newCDPSession(page);
+    const compose = async (text) => {
+        for (let length = 1; length <= text.length; ++length)
+            await cdp.send("Input.imeSetComposition", { text: text.slice(0, length), selectionStart: length, selectionEnd: length });
+        await cdp.send("Input.insertText", { text });
+    };
+    const insert = (text) => page.keyboard.insertText(text);
+    const cases = [
+        { way: "composed", enter: compose, before: "", typed: "12", value: "12", warned: false },
+        { way: "composed", enter: compose, before: "", typed: "1a", value: "1", warned: true },
+        { way: "composed", enter: compose, before: "5", typed: "a2b.", value: "52.", warned: true },
+        { way: "inserted", enter: insert, before: "", typed: "42", value: "42", warned: false },
+        { way: "inserted", enter: insert, before: "", typed: "4x2", value: "42", warned: true },
+        { way: "inserted", enter: insert, before: "-", typed: "\uff11\uff12", value: "-", warned: true },
+        { way: "inserted", enter: insert, before: "3", typed: "-.5", value: "3-.5", warned: false },
+    ];
+    for (const { way, enter, before, typed, value, warned } of cases) {
+        const name = `${way} ${JSON.stringify(typed)} after ${JSON.stringify(before)}`;
+        await typeInto(page, "txtInput1", before);
+        const beeps = (await record(page)).beeps;
+        await enter(typed);
+        if (warned)
+            await expectBox(page, { text: numericOnly, when: name });
+        assert.equal(await openBox(page), null, name);
+        assert.equal(await valueOf(page, "txtInput1"), value, name);
+        assert.equal(await focused(page), "txtInput1", name);
+        assert.equal((await record(page)).beeps - beeps, warned ? 1 : 0, name);
+    }
+    await s.close();
+});
+
+// Browser zoom and small screens: the text grows with the zoom, the page flows to the window's
+// width without scrolling sideways, every control can be touched (24 x 24 pixels at least),
+// and the controls keep their ids, captions and order; where the window is wide enough the
+// desktop's layout stays.
+test("zoom and small screens: text follows the zoom, the page reflows, targets are large enough, the desktop layout stays where it fits", async () => {
+    // The controls a person can reach, in the page's order: id and caption (or label).
+    const controls = (page) => page.$$eval("input, button, textarea, [role=menuitem]", (elements) => elements
+        .filter((element) => element.checkVisibility())
+        .map((element) => `${element.id}: ${(element.labels?.[0] ?? element).textContent || element.getAttribute("aria-label")}`));
+    const sideways = (page) => page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+    // Each visible control's size in CSS pixels and the text's size as shown (zoom included).
+    const sizes = (page) => page.$$eval("input, button, textarea, [role=menuitem], label, legend, .caption", (elements) => elements
+        .filter((element) => element.checkVisibility())
+        .map((element) => {
+            const rect = element.getBoundingClientRect();
+            const fontSize = parseFloat(getComputedStyle(element).fontSize) * element.currentCSSZoom;
+            return { id: element.id || element.className, target: !/^(LABEL|LEGEND|H1)$/.test(element.tagName), width: rect.width, height: rect.height, fontSize };
+        }));
+    const textSizes = async (page) => Object.fromEntries((await sizes(page)).map(({ id, fontSize }) => [id, fontSize]));
+    const visit = async (page, each) => {
+        await each("the worksheet");
+        await enterScores(page, "25", "20");
+        await page.click("#cmdCompute");
+        await each("the results window");
+        await page.click("#File1");
+        await each("the open menu");
+        await page.keyboard.press("Escape");
+        await page.click("#cmdExit");
+        await each("the Exit question");
+        await page.keyboard.press("Enter");
+    };
+
+    const wide = await session({ context: { viewport: { width: 1280, height: 800 } } });
+    const desktopControls = await controls(wide.page);
+    const desktopText = await textSizes(wide.page);
+    const layout = await wide.page.$$eval("#frmTemplate, #memoComments, #txtInput1, #cmdCompute, #ExitBtn", (elements) => {
+        const window = elements[0].getBoundingClientRect();
+        return elements.slice(1).map((element) => {
+            const rect = element.getBoundingClientRect();
+            return [element.id, rect.left - window.left, rect.width, rect.height];
+        });
+    });
+    // Left edges from the window's outer edge: its frame, then the desktop's places.
+    assert.deepEqual(layout, [["txtInput1", 621, 56, 24], ["memoComments", 113, 666, 25], ["cmdCompute", 29, 165, 37], ["ExitBtn", 604, 161, 37]]);
+    await wide.close();
+
+    // A 1280-pixel window at 200% and 400% zoom, a phone, the narrowest width reflow asks for.
+    const screens = [
+        { name: "200% zoom", viewport: { width: 640, height: 400 }, deviceScaleFactor: 2 },
+        { name: "400% zoom", viewport: { width: 320, height: 200 }, deviceScaleFactor: 4 },
+        { name: "a phone", viewport: { width: 360, height: 640 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+    ];
+    for (const { name, ...screen } of screens) {
+        const s = await session({ context: screen });
+        const { page } = s;
+        assert.deepEqual(await controls(page), desktopControls, `${name}: the same controls, captions and order`);
+        for (const [id, fontSize] of Object.entries(await textSizes(page)))
+            assert.ok(desktopText[id] === undefined || fontSize >= desktopText[id], `${name}: the text of ${id} is ${fontSize} px, not shrunk from ${desktopText[id]}`);
+        await visit(page, async (state) => {
+            assert.equal(await sideways(page), 0, `${name}, ${state}: no scrolling sideways`);
+            for (const { id, target, width, height } of await sizes(page)) {
+                if (target)
+                    assert.ok(width >= 24 && height >= 24, `${name}, ${state}: ${id} is ${width} x ${height}`);
+            }
+        });
+        assert.ok(await isShown(page, "frmTemplateResults"));
+        assert.ok((await saveOutput(page)).equals(batchReport([["25", "20"]])), name);
+        await s.close();
+    }
+});
+
+test("after Exit the page still has its level-one heading", async () => {
+    const s = await session();
+    const { page } = s;
+    await page.click("#ExitBtn");
+    await page.click("#boxYes");
+    assert.ok(await isShown(page, "ended"));
+    assert.deepEqual(await page.$$eval("h1", (headings) => headings.filter((heading) => heading.checkVisibility()).map((heading) => heading.textContent)), [title]);
+    await s.close();
+});
+
+// After each Compute the new report is in view: its last line, and its first where the report
+// fits the memo, also when the memo was scrolled back to the first report before.
+test("after Compute the new report is in view, in the desktop's layout and on a phone", async () => {
+    for (const viewport of [{ width: 1280, height: 800 }, { width: 360, height: 640 }]) {
+        const s = await session({ context: { viewport } });
+        const { page } = s;
+        for (const [index, raw] of ["25", "12", "40"].entries()) {
+            if (index > 0) {
+                await page.$eval("#memoResults", (memo) => { memo.scrollTop = 0; });
+                await page.click("#cmdReturn");
+            }
+            const before = (await valueOf(page, "memoResults")).length;
+            await enterScores(page, raw, "20");
+            await page.click("#cmdCompute");
+            // Where the report's first and last lines stand in the memo's text, measured in a
+            // copy of the memo laid out as the memo lays it out.
+            const view = await page.$eval("#memoResults", (memo, start) => {
+                const style = getComputedStyle(memo);
+                const copy = document.createElement("div");
+                for (const name of ["fontFamily", "fontSize", "lineHeight", "whiteSpace", "overflowWrap", "wordBreak", "paddingTop", "paddingLeft", "paddingRight"])
+                    copy.style[name] = style[name];
+                Object.assign(copy.style, { position: "absolute", visibility: "hidden", boxSizing: "border-box", width: `${memo.clientWidth}px` });
+                document.body.append(copy);
+                const topOf = (offset) => {
+                    copy.textContent = memo.value.slice(0, offset);
+                    const marker = document.createElement("span");
+                    marker.textContent = "x";
+                    copy.append(marker);
+                    return marker.offsetTop;
+                };
+                const lineHeight = topOf(memo.value.indexOf("\n") + 1) - topOf(0);
+                const end = memo.value.trimEnd().length;
+                const result = { first: topOf(start), last: topOf(memo.value.lastIndexOf("\n", end - 1) + 1), lineHeight,
+                    scrollTop: memo.scrollTop, height: memo.clientHeight };
+                copy.remove();
+                return result;
+            }, before);
+            const inView = (top) => top >= view.scrollTop && top + view.lineHeight <= view.scrollTop + view.height;
+            const name = `${viewport.width} px, report ${index + 1}: ${JSON.stringify(view)}`;
+            assert.ok(inView(view.last), `the last line in view (${name})`);
+            if (view.last - view.first + view.lineHeight <= view.height)
+                assert.ok(inView(view.first), `the first line in view (${name})`);
+            else
+                assert.equal(viewport.width, 360, `the report fits the desktop's memo (${name})`);
+        }
+        await s.close();
     }
 });

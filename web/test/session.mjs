@@ -58,7 +58,11 @@ function instrument({ picker }) {
 }
 
 export async function newSession(browser, { url, picker = true, context: contextOptions = {} }) {
-    const context = await browser.newContext(contextOptions);
+    return sessionIn(await browser.newContext(contextOptions), { url, picker });
+}
+
+// A session in a context of the caller's (a persistent profile, say); closing it closes the context.
+export async function sessionIn(context, { url, picker = true }) {
     await context.addInitScript(instrument, { picker });
     const requests = [];
     context.on("request", (request) => requests.push(request.url()));
