@@ -696,8 +696,15 @@ test("notes lines are the desktop's at 360, 640 and 1280 pixels, with overlay an
             for (const width of [360, 640, 1280]) {
                 const s = await newSession(styled, { url: onePage, context: { viewport: { width, height: 800 } } });
                 const { page } = s;
-                const memo = await page.$eval("#memoComments", (box) => ({ scrollBar: box.offsetWidth - box.clientWidth - 2, width: box.clientWidth }));
-                assert.equal(memo.scrollBar > 0, scrollBars === "classic", `${scrollBars} scroll bars at ${width}: ${JSON.stringify(memo)}`);
+                const scrollBarWidth = await page.evaluate(() => {
+                    const probe = document.createElement("div");
+                    probe.style.cssText = "position: absolute; width: 100px; height: 100px; overflow: scroll";
+                    document.body.append(probe);
+                    const scrollBar = probe.offsetWidth - probe.clientWidth;
+                    probe.remove();
+                    return scrollBar;
+                });
+                assert.equal(scrollBarWidth > 0, scrollBars === "classic", `${scrollBars} scroll bars: ${scrollBarWidth} px`);
                 await enterScores(page, "25", "20");
                 for (const { typed, notesLines } of notes) {
                     const name = `${scrollBars} scroll bars, ${width} px: ${JSON.stringify(typed.slice(0, 40))}`;
