@@ -102,7 +102,9 @@ Platform::Target FileWriter::ResolveTarget()
                  std::string(" that another user made in a folder where everyone may make files; such a link "
                              "is not followed"));
         {
+            // The private file is never another user's file, shared folder or not.
             const int error = found.Refused == Platform::Planted::Pipe ? Platform::OthersPipeError
+                              : target == FileTarget::Private         ? Platform::NotOwnedError
                                                                        : Platform::OthersFileError;
             if (found.Link == path)
                 Fail(error);

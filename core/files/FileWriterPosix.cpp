@@ -598,10 +598,10 @@ int OpenExisting(const std::string& path, bool privateFile, int& descriptor)
         error = errno;
     else if (!S_ISREG(opened.st_mode))
         error = NotRegularError;
-    else if (IsOthersInSharedFolder(FolderOf(path), opened))
-        error = OthersFileError;
     else if (privateFile && opened.st_uid != FileSystemUser())
         error = NotOwnedError;
+    else if (IsOthersInSharedFolder(FolderOf(path), opened))
+        error = OthersFileError;
     else if (privateFile && (opened.st_mode & 0777) != 0600 && fchmod(descriptor, 0600) != 0 &&
              (opened.st_mode & 077) != 0)
         error = PermissionsNotLimitedError;
