@@ -17,7 +17,7 @@
 //    arguments within reach to MPFR.
 //
 // 2. Arguments from the fast path's whole range (the density's and ones spread over every
-//    binade up to 2^12) whose result lies within 2^-24.75 ulp of a midpoint: nearer than
+//    binade from 2^-9 to 2^12) whose result lies within 2^-24.75 ulp of a midpoint: nearer than
 //    the room the fast path's rounding test leaves (2^-24 ulp) less its largest error
 //    (2^-25.3 ulp), so that it must leave each of them to the slow path. No complete search
 //    is within reach there; this one takes a fixed sample, measures with MPFR the arguments
