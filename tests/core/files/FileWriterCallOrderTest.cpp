@@ -63,16 +63,19 @@ std::string Show(const std::vector<Call>& calls)
 // Runs the writing program on path with the recorder preloaded; its exit status.
 int WriteRecorded(const fs::path& path, const char* target, const fs::path& log, const fs::path& errors)
 {
+    // A sanitized program would otherwise refuse a library loaded before its runtime.
+    std::string sanitizer = "ASAN_OPTIONS=verify_asan_link_order=0";
     std::vector<std::string> variables;
     for (char** variable = environ; *variable; ++variable) {
         const std::string text = *variable;
-        if (text.rfind("LD_PRELOAD=", 0) != 0 && text.rfind("PELK_FILE_CALL_LOG=", 0) != 0)
+        if (text.rfind("ASAN_OPTIONS=", 0) == 0)
+            sanitizer = text + ":verify_asan_link_order=0";
+        else if (text.rfind("LD_PRELOAD=", 0) != 0 && text.rfind("PELK_FILE_CALL_LOG=", 0) != 0)
             variables.push_back(text);
     }
     variables.push_back(std::string("LD_PRELOAD=") + RECORD_FILE_CALLS_PATH);
     variables.push_back("PELK_FILE_CALL_LOG=" + log.string());
-    // A sanitized program would otherwise refuse a library loaded before its runtime.
-    variables.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+    variables.push_back(sanitizer);
     std::vector<char*> environment;
     for (std::string& variable : variables)
         environment.push_back(variable.data());
