@@ -42,18 +42,18 @@ chmod +x "$work/preloaded"
 
 start_x_server 1280x1024x24 "$work"
 start_program "$work/preloaded" "$work"
-worksheet=$(wait_for_window "$worksheet_pattern" 20)
+worksheet=$(wait_for_window "$worksheet_pattern")
 log "Compute with 25 and 20: the data file is written, and SIGTERM comes in the middle"
 type_text 25
 press Tab
 type_text 20
 click_at "$worksheet" "$compute_x" "$compute_y"
 
-for ((i = 0; i < 600; ++i)); do
-    kill -0 "$program_pid" 2>/dev/null || break
+end=$((SECONDS + e2e_deadline))
+while kill -0 "$program_pid" 2>/dev/null && ((SECONDS < end)); do
     sleep 0.1
 done
-kill -0 "$program_pid" 2>/dev/null && fail "the program did not end within 60 s of the signal"
+kill -0 "$program_pid" 2>/dev/null && fail "the program did not end within $e2e_deadline s of the signal"
 status=0
 wait "$program_pid" || status=$?
 program_pid=""
