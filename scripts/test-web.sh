@@ -30,7 +30,7 @@ fi
 cmake --build "$batch_build" --target pelk-batch -j"$(nproc)"
 
 export PELK_WEB_BUILD=$root/build-web PELK_BATCH=$batch_build/batch/pelk-batch
-# The two files run side by side: the golden table keeps a core busy while the browser waits.
+# Two files at a time: the golden table keeps a core busy while the browser waits.
 node --test --test-concurrency=2 --test-timeout=600000 web/test/golden.test.mjs web/test/page.test.mjs \
     web/test/serve.test.mjs
 echo "web: passed in $((SECONDS - start))s"
