@@ -136,6 +136,9 @@ done
 root="$work/root"
 dpkg-deb -x "$deb" "$root" || { fail "dpkg-deb -x failed"; finish; }
 readonly id=org.pelkcalculator.Pelk
+# dh_compress compresses a document only when it is larger than 4 KiB.
+files_doc=usr/share/doc/pelk/files.md
+(( $(stat -c %s "$source_dir/docs/files.md") > 4096 )) && files_doc+=.gz
 expected_files=(
     usr/bin/pelk
     usr/bin/pelk-batch
@@ -147,6 +150,7 @@ expected_files=(
     usr/share/doc/pelk/copyright
     usr/share/doc/pelk/changelog.gz
     usr/share/doc/pelk/method.md.gz
+    "$files_doc"
 )
 for file in "${expected_files[@]}"; do
     [[ -f $root/$file ]] || fail "the package lacks /$file"
