@@ -334,6 +334,9 @@ void RealPrintTest::refusedPrintShowsTheReasonAndKeepsTheReports()
     QFETCH(QStringList, restore);
     QFETCH(bool, selection);
     QFETCH(QString, error);
+    if (refuse.contains(QLatin1String("halt")) &&
+        !QFileInfo::exists(QFileInfo(SpoolFolder).path() + QStringLiteral("/cupsd.pid")))
+        NOTHING_TO_PRINT_ON("The CUPS printed on is not one that scripts/private-cups.sh started; not stopping it.");
 
     ProgramFixtureWith<RealPrinterSeam> program;
     program.Compute(QStringLiteral("25"), QStringLiteral("20"));
