@@ -679,12 +679,13 @@ test("with the browser's storage blocked, Compute gives its report and the page 
     const profile = mkdtempSync(join(tmpdir(), "pelk-blocked-storage-"));
     const server = createSiteServer(join(webBuild, "site"));
     const address = await listen(server, 0);
+    let context = null;
     try {
         mkdirSync(join(profile, "Default"));
         writeFileSync(join(profile, "Default", "Preferences"),
             JSON.stringify({ profile: { default_content_setting_values: { cookies: 2 } } }));
         for (const url of [onePage, address]) {
-            const context = await chromium.launchPersistentContext(profile, {
+            context = await chromium.launchPersistentContext(profile, {
                 executablePath: ChromiumPath, headless: true, args: ChromiumFlags,
             });
             const s = await sessionIn(context, { url });
@@ -719,9 +720,12 @@ test("with the browser's storage blocked, Compute gives its report and the page 
             await page.click("#cmdCompute");
             assert.ok((await saveOutput(page)).equals(batchReport([["25", "20"], ["12", "35"], ["25", "20"]])), url);
             assert.deepEqual(await notes(), expectedNote, "the note is there once, and no other");
+            context = null;
             await s.close();
         }
     } finally {
+        // The browser ends before its profile folder is removed, also after a failure.
+        await context?.close();
         server.closeAllConnections();
         server.close();
         rmSync(profile, { recursive: true, force: true });
