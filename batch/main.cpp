@@ -15,7 +15,6 @@
 
 #include "batch/Batch.h"
 #include "batch/BatchError.h"
-#include "batch/CsvReader.h"
 #include "batch/LocaleSeparator.h"
 #include "batch/Output.h"
 #include "core/text/DecimalSeparator.h"
@@ -74,7 +73,6 @@ int main(int argc, char** argv)
             input = file.get();
             inputName = inputPath;
         }
-        CsvReader reader(input, inputName);
         const bool onTerminal = isatty(STDERR_FILENO) != 0;
         output = outputPath.empty() ? std::make_unique<Output>() : std::make_unique<Output>(outputPath, onTerminal);
 
@@ -83,7 +81,7 @@ int main(int argc, char** argv)
         options.Format = format == "report" ? OutputFormat::Report : OutputFormat::Csv;
         options.ShowProgress = onTerminal;
         options.DecimalSeparator = ReportDecimalSeparator(EnvironmentDecimalSeparator());
-        status = RunBatch(reader, *output, options, stderr);
+        status = RunBatch(input, inputName, *output, options, stderr);
         output->Commit();
         return status;
     } catch (const TemporaryFileLeft& left) {
