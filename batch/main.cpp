@@ -92,7 +92,7 @@ int main(int argc, char** argv)
     } catch (const BatchError& error) {
         std::fprintf(stderr, "pelk-batch: %s\n", error.what());
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "pelk-batch: out of memory\n");
+        std::fprintf(stderr, "pelk-batch: %s\n", OutOfMemoryText);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "pelk-batch: %s\n", error.what());
     }

@@ -11,3 +11,6 @@ class BatchError : public std::runtime_error {
 public:
     explicit BatchError(const std::string& message) : std::runtime_error(message) {}
 };
+
+// What a run that runs out of memory ends with (also with exit status 2).
+inline constexpr const char* OutOfMemoryText = "out of memory";
