@@ -214,7 +214,15 @@ export class BatchView {
     }
 
     run(file, target, options) {
-        const worker = startWorker();
+        let worker;
+        try {
+            worker = startWorker();
+        } catch (error) {
+            target.abort();
+            this.showSummary([`Nothing was saved: this browser cannot score the file: ${reasonOf(error)}`]);
+            this.setState("failed");
+            return;
+        }
         const running = { worker, target, writeFailure: null, written: 0 };
         this.running = running;
         this.setState("running");

@@ -167,12 +167,18 @@ test("a German browser's report takes the decimal comma, as pelk-batch under de_
     await s.close();
 });
 
-test("without a save dialog the output downloads as NAME-scored", async () => {
+test("a file dropped onto the view, without a save dialog, downloads as NAME-scored", async () => {
     const s = await newSession(browser.browser, { url: onePage, picker: false });
     const { page } = s;
     await openView(page);
     const name = file("report.csv", { copyOf: join(fixtures, "report.csv") });
-    await page.setInputFiles("#batchInput", join(folder, name));
+    await page.$eval("#batchView", (view, text) => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([text], "report.csv", { type: "text/csv" }));
+        for (const type of ["dragover", "drop"])
+            view.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, readFileSync(join(folder, name), "latin1"));
+    assert.equal(await page.$eval("#batchInput", (input) => input.files[0]?.name), "report.csv");
     await page.selectOption("#batchFormat", "report");
     const [download] = await Promise.all([page.waitForEvent("download"), page.click("#batchStart")]);
     await page.waitForFunction(() => document.getElementById("batchView").dataset.state === "done");
