@@ -248,7 +248,7 @@ TEST(BatchTool, ReadsAFinalControlZAsTheEndAndRefusesUtf16)
 }
 
 // Out of memory is exit status 2 with a message, never an abort: the allocation that fails
-// may be the one inside libcsv's callback.
+// may be the one that grows the cell being read.
 TEST(BatchTool, HugeCellUnderAMemoryLimitEndsWithStatusTwo)
 {
 #ifdef PELK_SANITIZED
