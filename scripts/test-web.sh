@@ -6,6 +6,7 @@
 #                             against tests/golden/expected.csv and pelk-batch's reports;
 #   web/test/page.test.mjs    the page in Debian's chromium, headless, driven by
 #                             playwright-core, with axe-core's WCAG 2.1 A and AA checks;
+#   web/test/batch.test.mjs   "Score a file" in chromium against pelk-batch, byte for byte;
 #   web/test/lighthouse.test.mjs  Lighthouse's audit of the site and of pelk.html, as a
 #                             phone and as a desktop browser, offline;
 #   web/test/serve.test.mjs   the page's file server under failing reads, cut downloads
@@ -19,9 +20,6 @@ start=$SECONDS
 
 bash scripts/install-platform-dependencies.sh web browser
 bash scripts/build-web.sh
-# The tests' build of the bindings, with pelk-batch's result columns for the golden table.
-NODE_PATH=/usr/share/nodejs:/usr/lib/nodejs${NODE_PATH:+:$NODE_PATH} \
-    cmake --build build-web/core --target pelk_web_columns -j"$(nproc)"
 
 batch_build=$root/build-tests
 if ! grep -qs '^PELK_BUILD_BATCH:BOOL=ON' "$batch_build/CMakeCache.txt"; then
@@ -34,5 +32,5 @@ cmake --build "$batch_build" --target pelk-batch -j"$(nproc)"
 export PELK_WEB_BUILD=$root/build-web PELK_BATCH=$batch_build/batch/pelk-batch
 # Two files at a time: the golden table keeps a core busy while the browser waits.
 node --test --test-concurrency=2 --test-timeout=600000 web/test/golden.test.mjs web/test/page.test.mjs \
-    web/test/serve.test.mjs web/test/lighthouse.test.mjs
+    web/test/batch.test.mjs web/test/serve.test.mjs web/test/lighthouse.test.mjs
 echo "web: passed in $((SECONDS - start))s"
