@@ -876,12 +876,12 @@ test("composed and inserted texts are judged character by character", async () =
 // desktop's layout stays.
 test("zoom and small screens: text follows the zoom, the page reflows, targets are large enough, the desktop layout stays where it fits", async () => {
     // The controls a person can reach, in the page's order: id and caption (or label).
-    const controls = (page) => page.$$eval("input, button, textarea, [role=menuitem]", (elements) => elements
+    const controls = (page) => page.$$eval("input, button, textarea, select, [role=menuitem]", (elements) => elements
         .filter((element) => element.checkVisibility())
         .map((element) => `${element.id}: ${(element.labels?.[0] ?? element).textContent || element.getAttribute("aria-label")}`));
     const sideways = (page) => page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
     // Each visible control's size in CSS pixels and the text's size as shown (zoom included).
-    const sizes = (page) => page.$$eval("input, button, textarea, [role=menuitem], label, legend, .caption", (elements) => elements
+    const sizes = (page) => page.$$eval("input, button, textarea, select, [role=menuitem], label, legend, .caption", (elements) => elements
         .filter((element) => element.checkVisibility())
         .map((element) => {
             const rect = element.getBoundingClientRect();
@@ -900,6 +900,11 @@ test("zoom and small screens: text follows the zoom, the page reflows, targets a
         await page.click("#cmdExit");
         await each("the Exit question");
         await page.keyboard.press("Enter");
+        await page.click("#cmdReturn");
+        await page.click("#openBatch");
+        await each("Score a file");
+        await page.click("#batchReturn");
+        await page.click("#cmdCompute");
     };
 
     const wide = await session({ context: { viewport: { width: 1280, height: 800 } } });
@@ -936,7 +941,7 @@ test("zoom and small screens: text follows the zoom, the page reflows, targets a
             }
         });
         assert.ok(await isShown(page, "frmTemplateResults"));
-        assert.ok((await saveOutput(page)).equals(batchReport([["25", "20"]])), name);
+        assert.ok((await saveOutput(page)).equals(batchReport([["25", "20"], ["25", "20"]])), name);
         await s.close();
     }
 });
