@@ -697,7 +697,8 @@ test("with the browser's storage blocked, Compute gives its report and the page 
                     return error.name;
                 }
             }), "SecurityError", "the browser blocks the page's storage");
-            const notes = () => page.$$eval("[role=status]:not([hidden])", (shown) => shown.map((note) => note.textContent.replace(/\s+/g, " ")));
+            const notes = () => page.$$eval("[role=status]", (all) => all.filter((note) => note.checkVisibility())
+                .map((note) => note.textContent.replace(/\s+/g, " ")));
             const expectedNote = [
                 "This browser does not let this page keep any data (its settings or its administrator block site data for this page), " +
                 "so the last accepted scores will not be kept in this browser. Everything else works as usual.",
