@@ -2,10 +2,11 @@
 // The browser page's figures (a benchmark, not a test): the weight of pelk.html and of site/
 // (raw and gzip), the time from navigation to a ready worksheet, one typical Compute and the
 // worst case (raw 30.1, NART 0) in headless chromium, against the native core in the same run.
-// Usage: node web/bench/bench.mjs BUILD_WEB NATIVE_CONVERSION_BENCHMARK   (web/bench/run.sh)
+// Usage: node web/bench/bench.mjs BUILD_WEB NATIVE_ARITHMETIC_BENCHMARK   (web/bench/run.sh)
 
 import { execFileSync } from "node:child_process";
-import { readdirSync, readFileSync } from "node:fs";
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { gzipSync } from "node:zlib";
@@ -14,7 +15,7 @@ import { createSiteServer, listen } from "../tools/serve.mjs";
 
 const [build, nativeBenchmark] = process.argv.slice(2);
 if (!build || !nativeBenchmark) {
-    console.error("usage: node bench.mjs BUILD_WEB NATIVE_CONVERSION_BENCHMARK");
+    console.error("usage: node bench.mjs BUILD_WEB NATIVE_ARITHMETIC_BENCHMARK");
     process.exit(2);
 }
 
@@ -73,14 +74,22 @@ async function computeTimes(page, raw, nart, runs) {
     return { core: median(core), command: median(command) };
 }
 
+// The benchmark prints its goals after its console table, so its figures are read from the
+// JSON file it writes beside.
 function nativeTimes() {
-    const output = execFileSync(nativeBenchmark, ["--benchmark_filter=BM_ConvertScores(Typical|WorstCase)$",
-        "--benchmark_format=json", "--benchmark_min_time=0.5"], { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
-    const factor = { ns: 1e-6, us: 1e-3, ms: 1 };
-    const times = {};
-    for (const entry of JSON.parse(output).benchmarks)
-        times[entry.name] = entry.real_time * factor[entry.time_unit];
-    return { typical: times.BM_ConvertScoresTypical, worst: times.BM_ConvertScoresWorstCase };
+    const work = mkdtempSync(join(tmpdir(), "pelk-bench-"));
+    try {
+        const out = join(work, "native.json");
+        execFileSync(nativeBenchmark, ["--benchmark_filter=BM_(TypicalRow|WorstCase)Integer$",
+            `--benchmark_out=${out}`, "--benchmark_out_format=json", "--benchmark_min_time=0.5"], { stdio: "ignore" });
+        const factor = { ns: 1e-6, us: 1e-3, ms: 1 };
+        const times = {};
+        for (const entry of JSON.parse(readFileSync(out, "utf8")).benchmarks)
+            times[entry.name] = entry.real_time * factor[entry.time_unit];
+        return { typical: times.BM_TypicalRowInteger, worst: times.BM_WorstCaseInteger };
+    } finally {
+        rmSync(work, { recursive: true, force: true });
+    }
 }
 
 const site = join(build, "site");

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Runs the browser page's benchmark (web/bench/bench.mjs): builds the page and the native
-# conversion benchmark (in build-tests when that build has the benchmarks, else in
+# arithmetic benchmark (in build-tests when that build has the benchmarks, else in
 # build-web/native), then prints the figures.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -14,5 +14,5 @@ if ! grep -qs '^PELK_BUILD_BENCHMARKS:BOOL=ON' "$native/CMakeCache.txt"; then
     cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELK_BUILD_BENCHMARKS=ON \
         -DPELK_BUILD_GUI=OFF -DPELK_BUILD_TESTS=OFF >/dev/null
 fi
-cmake --build "$native" --target conversion_benchmark -j"$(nproc)" >/dev/null
-node web/bench/bench.mjs "$root/build-web" "$native/bench/conversion_benchmark"
+cmake --build "$native" --target arithmetic_benchmark -j"$(nproc)" >/dev/null
+node web/bench/bench.mjs "$root/build-web" "$native/bench/arithmetic_benchmark"
