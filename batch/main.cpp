@@ -39,15 +39,26 @@ int main(int argc, char** argv)
     app.add_option("--format", format, "csv (the input columns and the results) or report "
                                        "(the worksheet's results text)")
         ->check(CLI::IsMember({"csv", "report"}));
-    app.add_option("-o,--output", outputPath, "Output file, replaced only when complete "
-                                              "(default: standard output)");
-    app.add_option("INPUT", inputPath, "CSV file with a header row (default: standard input)");
+    const CLI::Option* outputOption = app.add_option("-o,--output", outputPath,
+                                                     "Output file, replaced only when complete (default, "
+                                                     "or -: standard output)");
+    const CLI::Option* inputOption =
+        app.add_option("INPUT", inputPath, "CSV file with a header row (default, or -: standard input)");
     app.set_version_flag("--version", VersionText("pelk-batch"));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         const int status = app.exit(error);
         return status == 0 ? 0 : 2;
+    }
+    // An empty name is no file: it must not quietly mean a standard stream.
+    if (outputOption->count() > 0 && outputPath.empty()) {
+        std::fprintf(stderr, "pelk-batch: -o: the output file name is empty (- is standard output)\n");
+        return 2;
+    }
+    if (inputOption->count() > 0 && inputPath.empty()) {
+        std::fprintf(stderr, "pelk-batch: the input file name is empty (- is standard input)\n");
+        return 2;
     }
 
     std::unique_ptr<Output> output;
@@ -76,7 +87,14 @@ int main(int argc, char** argv)
         }
         CsvReader reader(input, inputName);
         const bool onTerminal = isatty(STDERR_FILENO) != 0;
-        output = outputPath.empty() ? std::make_unique<Output>() : std::make_unique<Output>(outputPath, onTerminal);
+        const bool standardOutput = outputPath.empty() || outputPath == "-";
+        // Closed when the program started, it now leads to the null device.
+        if (standardOutput && StandardDescriptorWasClosed(STDOUT_FILENO))
+            throw BatchError("<stdout>: cannot write: standard output is closed");
+        output = standardOutput ? std::make_unique<Output>() : std::make_unique<Output>(outputPath, onTerminal);
+        // Results written into the file being read would be read again and mixed into it.
+        if (output->WritesStraightInto(fileno(input)))
+            throw BatchError(inputName + ": input file is output file");
 
         BatchOptions options;
         options.NartOption = !noNart;

@@ -126,16 +126,19 @@ dbgsym="$work/first/pelk-dbgsym_${version}_$(dpkg --print-architecture).deb"
 field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Package) == pelk && $(field Version) == "$version" ]] ||
     fail "the package is $(field Package) $(field Version), not pelk $version"
-# From dpkg-shlibdeps: the Qt libraries and libcsv. Loaded at run time, so named by hand: the
+# From dpkg-shlibdeps: the Qt libraries, libcsv and libacl. Loaded at run time, so named by hand: the
 # platform plugins, the SVG icon engine and the fonts the layout is measured with.
 depends="$(field Depends)"
-for dependency in libqt6widgets6 libqt6printsupport6 libcsv3 libc6 qt6-qpa-plugins libqt6svg6 fonts-liberation2; do
+for dependency in libqt6widgets6 libqt6printsupport6 libcsv3 libacl1 libc6 qt6-qpa-plugins libqt6svg6 fonts-liberation2; do
     [[ ", $depends," =~ [\ ,]$dependency[\ ,] ]] || fail "Depends lacks $dependency: $depends"
 done
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root" || { fail "dpkg-deb -x failed"; finish; }
 readonly id=org.pelkcalculator.Pelk
+# dh_compress compresses a document only when it is larger than 4 KiB.
+files_doc=usr/share/doc/pelk/files.md
+(( $(stat -c %s "$source_dir/docs/files.md") > 4096 )) && files_doc+=.gz
 expected_files=(
     usr/bin/pelk
     usr/bin/pelk-batch
@@ -147,6 +150,7 @@ expected_files=(
     usr/share/doc/pelk/copyright
     usr/share/doc/pelk/changelog.gz
     usr/share/doc/pelk/method.md.gz
+    "$files_doc"
 )
 for file in "${expected_files[@]}"; do
     [[ -f $root/$file ]] || fail "the package lacks /$file"
