@@ -26,8 +26,8 @@
 // protected_symlinks, protected_fifos and protected_regular rules have it, whatever those
 // settings are.
 //
-// The platforms' halves are FileWriterPosix.cpp and FileWriterWindows.cpp, behind
-// FileWriterPlatform.h.
+// The platforms' halves are FileWriterPosix.cpp (with its walk along a path, PathWalkPosix.cpp)
+// and FileWriterWindows.cpp, behind FileWriterPlatform.h.
 
 #include <cstddef>
 #include <cstdint>
