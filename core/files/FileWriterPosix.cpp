@@ -4,6 +4,7 @@
 #include "core/files/FileWriter.h"
 #include "core/files/FileWriterPlatform.h"
 #include "core/files/PathWalkPosix.h"
+#include "core/text/ProgramTexts.h"
 
 #include <algorithm>
 #include <atomic>
@@ -104,11 +105,9 @@ extern "C" void RemoveTemporaryFileAndEnd(int signalNumber)
                                                    : unlink(signalMark.Path);
         if (removed != 0 && errno != ENOENT) {
             // Only async-signal-safe calls here.
-            static const char before[] = "The temporary file ";
-            static const char after[] = " could not be removed.\n";
-            (void)!write(STDERR_FILENO, before, sizeof before - 1);
+            (void)!write(STDERR_FILENO, SignalCleanupFailedBefore.data(), SignalCleanupFailedBefore.size());
             (void)!write(STDERR_FILENO, signalMark.Path, std::strlen(signalMark.Path));
-            (void)!write(STDERR_FILENO, after, sizeof after - 1);
+            (void)!write(STDERR_FILENO, SignalCleanupFailedAfter.data(), SignalCleanupFailedAfter.size());
         }
     }
     // The signal then takes the course it had before: it is blocked while this handler
@@ -549,7 +548,7 @@ SignalsHeld::~SignalsHeld()
 void CreateFolders(const std::string& folder, unsigned permissions, const std::string& forFile)
 {
     const auto fail = [&](int error) {
-        throw FileWriteError(forFile, "the folder " + folder + " cannot be created (" + std::strerror(error) + ")");
+        throw FileWriteError(forFile, FolderNotCreatedReason(folder, std::strerror(error)));
     };
     std::size_t position = 0;
     while (position != std::string::npos) {
