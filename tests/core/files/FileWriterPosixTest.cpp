@@ -24,25 +24,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <acl/libacl.h>
-
 #include "core/files/FileWriter.h"
 #include "core/files/FileWriterPlatform.h"
 #include "tests/util/ChildProcess.h"
+#include "tests/util/HostileFolders.h"
 #include "tests/util/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// The names in the folder, sorted and joined by blanks.
 std::string Entries(const fs::path& folder)
 {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
     std::string joined;
-    for (const std::string& name : names)
+    for (const std::string& name : EntryNames(folder))
         joined += (joined.empty() ? "" : " ") + name;
     return joined;
 }
@@ -64,28 +60,6 @@ std::string ErrorOf(Action action)
         return error.what();
     }
     return "";
-}
-
-bool Contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
-// A fresh folder of the ordinary user's, open to others' passing through as /tmp is.
-class UserFolder : public TempFolder {
-public:
-    UserFolder()
-    {
-        chmod(path.c_str(), 0755);
-        if (CanActAsOtherUsers())
-            (void)!chown(path.c_str(), WritingUser, WritingUser);
-    }
-    ~UserFolder() { chmod(path.c_str(), 0700); }  // so that it can be removed
-};
-
-void GiveTo(const fs::path& path, uid_t user)
-{
-    ASSERT_EQ(lchown(path.c_str(), user, user), 0) << path;
 }
 
 const ChildSettings AsOrdinaryUser{OrdinaryUser(), std::nullopt};
@@ -185,19 +159,9 @@ TEST_F(FileWriterHostile, LinkPlantedInASharedFolderIsNotFollowed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        TempFolder top;
-        chmod(top.path.c_str(), 0755);
-        const fs::path shared = top.path / "shared";
-        const fs::path victim = top.path / "victim";
-        fs::create_directory(shared);
-        fs::create_directory(victim);
-        WriteFile(victim / "precious.txt", "precious\n");
-        GiveTo(victim, WritingUser);
-        GiveTo(victim / "precious.txt", WritingUser);
-        const fs::path link = shared / "report";
-        fs::create_symlink(victim / c.LinkTo, link);
-        GiveTo(link, c.LinkOwner);
-        ASSERT_EQ(chmod(shared.c_str(), c.FolderMode), 0);
+        const SharedFolder shared(c.FolderMode);
+        const fs::path victim = MakeVictimFolder(shared.Top.path);
+        const fs::path link = shared.PlantLink("report", victim / c.LinkTo, c.LinkOwner);
 
         const std::string written = link.string() + c.Written;
         const ChildOutcome outcome = RunInChild(
@@ -214,7 +178,7 @@ TEST_F(FileWriterHostile, LinkPlantedInASharedFolderIsNotFollowed)
             EXPECT_EQ(outcome.Report, "");
             EXPECT_EQ(ReadFile(victim / "precious.txt"), "output\n");
         }
-        EXPECT_EQ(Entries(shared), "report");
+        EXPECT_EQ(Entries(shared.Path), "report");
     }
 }
 
@@ -254,20 +218,9 @@ TEST_F(FileWriterHostile, OtherUsersPipeOrFileInASharedFolderIsRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        UserFolder top;
-        const fs::path shared = top.path / "shared";
-        fs::create_directory(shared);
-        const fs::path file = shared / "x.csv";
-        if (c.Pipe) {
-            ASSERT_EQ(mkfifo(file.c_str(), 0622), 0);
-        } else {
-            WriteFile(file, "theirs\n");
-            ASSERT_EQ(chmod(file.c_str(), 0666), 0);
-        }
-        GiveTo(file, c.Owner);
-        GiveTo(shared, 0);
-        ASSERT_EQ(chmod(shared.c_str(), c.FolderMode), 0);
-        const fs::path named = c.ThroughLink ? top.path / "link.csv" : file;
+        const SharedFolder shared(c.FolderMode);
+        const fs::path file = c.Pipe ? shared.PlantPipe("x.csv", c.Owner) : shared.PlantFile("x.csv", c.Owner);
+        const fs::path named = c.ThroughLink ? shared.Top.path / "link.csv" : file;
         if (c.ThroughLink) {
             fs::create_symlink(file, named);
             GiveTo(named, c.Writer);
@@ -278,10 +231,7 @@ TEST_F(FileWriterHostile, OtherUsersPipeOrFileInASharedFolderIsRefused)
         const ChildOutcome outcome = RunInChild(
             [&] { return ErrorOf([&] { WriteWholeFile(named.string(), "output\n", c.Target); }); }, {c.Writer, {}});
 
-        std::string received;
-        char buffer[256];
-        for (ssize_t count; reader >= 0 && (count = read(reader, buffer, sizeof buffer)) > 0;)
-            received.append(buffer, static_cast<std::size_t>(count));
+        const std::string received = ReadToEnd(reader);
         if (reader >= 0)
             close(reader);
         const std::string content = c.Pipe ? received : ReadFile(file);
@@ -299,8 +249,7 @@ TEST_F(FileWriterHostile, OtherUsersPipeOrFileInASharedFolderIsRefused)
             EXPECT_EQ(outcome.Report, "");
             EXPECT_EQ(content, "output\n");
         }
-        EXPECT_EQ(Entries(shared), "x.csv");
-        chmod(shared.c_str(), 0777);
+        EXPECT_EQ(Entries(shared.Path), "x.csv");
     }
 }
 
@@ -318,9 +267,7 @@ TEST_F(FileWriterHostile, FileWrittenInPlaceOnlyOnceTheOutputIsComplete)
         UserFolder folder;
         UserFolder temporary;
         const fs::path file = folder.path / "out.csv";
-        WriteFile(file, "old contents\n");
-        GiveTo(file, OrdinaryUser());
-        ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+        MakeUserFile(file, "old contents\n", 0640);
         ASSERT_EQ(chmod(folder.path.c_str(), 0555), 0);
         ASSERT_EQ(chmod(temporary.path.c_str(), c.TemporaryFolderWritable ? 0700 : 0500), 0);
         const std::string output = std::string(300000, 'n') + "\n";
@@ -348,7 +295,7 @@ TEST_F(FileWriterHostile, FileWrittenInPlaceOnlyOnceTheOutputIsComplete)
         ASSERT_TRUE(outcome.Succeeded()) << outcome.Status;
         EXPECT_EQ(outcome.Report, "while writing: old contents\ngiven up: old contents\ncommitted: the output");
         EXPECT_EQ(StatusOf(file).st_ino, inode);
-        EXPECT_EQ(StatusOf(file).st_mode & 07777, 0640u);
+        EXPECT_EQ(ModeOf(file), 0640u);
         EXPECT_EQ(Entries(folder.path), "out.csv");
         EXPECT_EQ(Entries(temporary.path), "");
     }
@@ -376,8 +323,7 @@ TEST_F(FileWriterHostile, FailsBeforeTouchingTheFile)
         UserFolder folder;
         UserFolder temporary;
         const fs::path file = folder.path / "out.csv";
-        WriteFile(file, "old contents\n");
-        GiveTo(file, OrdinaryUser());
+        MakeUserFile(file, "old contents\n");
         ASSERT_EQ(chmod(folder.path.c_str(), c.Replaceable ? 0755 : 0555), 0);
         ASSERT_EQ(chmod(temporary.path.c_str(), 0500), 0);
 
@@ -438,8 +384,7 @@ TEST_F(FileWriterHostile, TemporaryFileThatCannotBeRemovedIsNamed)
         SCOPED_TRACE(c.Name);
         UserFolder folder;
         const fs::path file = folder.path / "out.csv";
-        WriteFile(file, "old");
-        GiveTo(file, OrdinaryUser());
+        MakeUserFile(file, "old");
 
         const ChildOutcome outcome = RunInChild(
             [&]() -> std::string {
@@ -480,9 +425,7 @@ TEST_F(FileWriterHostile, WriteProtectedFileIsReplacedOnlyWhereTheUserAgreed)
         SCOPED_TRACE(refused ? "stream" : "document");
         UserFolder folder;
         const fs::path file = folder.path / "out.csv";
-        WriteFile(file, "old contents\n");
-        GiveTo(file, OrdinaryUser());
-        ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+        MakeUserFile(file, "old contents\n", 0444);
 
         const ChildOutcome outcome = RunInChild(
             [&] { return ErrorOf([&] { WriteWholeFile(file.string(), "output\n", target); }); }, AsOrdinaryUser);
@@ -495,29 +438,9 @@ TEST_F(FileWriterHostile, WriteProtectedFileIsReplacedOnlyWhereTheUserAgreed)
             EXPECT_EQ(outcome.Report, "");
             EXPECT_EQ(ReadFile(file), "output\n");
         }
-        EXPECT_EQ(StatusOf(file).st_mode & 07777, 0444u);
+        EXPECT_EQ(ModeOf(file), 0444u);
         EXPECT_EQ(Entries(folder.path), "out.csv");
     }
-}
-
-std::string AccessListOf(const fs::path& path)
-{
-    acl_t list = acl_get_file(path.c_str(), ACL_TYPE_ACCESS);
-    if (list == nullptr)
-        return std::string("no list: ") + std::strerror(errno);
-    char* text = acl_to_any_text(list, nullptr, ',', 0);
-    const std::string result = text != nullptr ? text : "unreadable";
-    acl_free(text);
-    acl_free(list);
-    return result;
-}
-
-void SetAccessList(const fs::path& path, acl_type_t type, const char* text)
-{
-    acl_t list = acl_from_text(text);
-    ASSERT_NE(list, nullptr) << text;
-    ASSERT_EQ(acl_set_file(path.c_str(), type, list), 0) << path << ": " << std::strerror(errno);
-    acl_free(list);
 }
 
 // A replaced file keeps its access control list, and the permissions computed from it: a
@@ -545,15 +468,13 @@ TEST_F(FileWriterHostile, ReplacedFileKeepsItsAccessList)
         SCOPED_TRACE(c.Name);
         UserFolder folder;
         const fs::path file = folder.path / "out.csv";
-        WriteFile(file, "old contents\n");
-        GiveTo(file, OrdinaryUser());
-        ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+        MakeUserFile(file, "old contents\n", 0600);
         if (c.FileList)
             SetAccessList(file, ACL_TYPE_ACCESS, c.FileList);
         if (c.FolderList)
             SetAccessList(folder.path, ACL_TYPE_DEFAULT, c.FolderList);
         const std::string before = AccessListOf(file);
-        ASSERT_EQ(StatusOf(file).st_mode & 07777, c.Mode);
+        ASSERT_EQ(ModeOf(file), c.Mode);
 
         const ChildOutcome outcome = RunInChild(
             [&] { return ErrorOf([&] { WriteWholeFile(file.string(), "output\n", c.Target); }); }, AsOrdinaryUser);
@@ -562,7 +483,7 @@ TEST_F(FileWriterHostile, ReplacedFileKeepsItsAccessList)
         EXPECT_EQ(outcome.Report, "");
         EXPECT_EQ(ReadFile(file), "output\n");
         EXPECT_EQ(AccessListOf(file), before);
-        EXPECT_EQ(StatusOf(file).st_mode & 07777, c.Mode);
+        EXPECT_EQ(ModeOf(file), c.Mode);
         EXPECT_EQ(Entries(folder.path), "out.csv");
     }
 }
@@ -713,8 +634,7 @@ TEST_F(FileWriterHostile, FullTemporaryFolder)
         UserFolder folder;
         UserFolder temporary;
         const fs::path file = folder.path / "out.csv";
-        WriteFile(file, "old contents\n");
-        GiveTo(file, OrdinaryUser());
+        MakeUserFile(file, "old contents\n");
         ASSERT_EQ(chmod(folder.path.c_str(), 0555), 0);
         const std::string output(c.Bytes, 'n');
 
@@ -781,11 +701,11 @@ TEST_F(FileWriterHostile, PrivateFileIsNeverAnotherUsersFile)
         if (c.Refused) {
             EXPECT_TRUE(Contains(outcome.Report, file.string() + ": it belongs to another user")) << outcome.Report;
             EXPECT_EQ(ReadFile(file), "theirs");
-            EXPECT_EQ(StatusOf(file).st_mode & 07777, 0666u);
+            EXPECT_EQ(ModeOf(file), 0666u);
         } else {
             EXPECT_EQ(outcome.Report, "");
             EXPECT_EQ(ReadFile(file), "25 20       ");
-            EXPECT_EQ(StatusOf(file).st_mode & 07777, 0600u);
+            EXPECT_EQ(ModeOf(file), 0600u);
         }
         EXPECT_EQ(Entries(folder.path), "quorvale.txt");
     }
