@@ -15,7 +15,6 @@
 
 #include "batch/Batch.h"
 #include "batch/BatchError.h"
-#include "batch/CsvReader.h"
 #include "batch/LocaleSeparator.h"
 #include "batch/Output.h"
 #include "core/text/DecimalSeparator.h"
@@ -85,7 +84,6 @@ int main(int argc, char** argv)
             input = file.get();
             inputName = inputPath;
         }
-        CsvReader reader(input, inputName);
         const bool onTerminal = isatty(STDERR_FILENO) != 0;
         const bool standardOutput = outputPath.empty() || outputPath == "-";
         // Closed when the program started, it now leads to the null device.
@@ -101,7 +99,7 @@ int main(int argc, char** argv)
         options.Format = format == "report" ? OutputFormat::Report : OutputFormat::Csv;
         options.ShowProgress = onTerminal;
         options.DecimalSeparator = ReportDecimalSeparator(EnvironmentDecimalSeparator());
-        status = RunBatch(reader, *output, options, stderr);
+        status = RunBatch(input, inputName, *output, options, stderr);
         output->Commit();
         return status;
     } catch (const TemporaryFileLeft& left) {
@@ -112,7 +110,7 @@ int main(int argc, char** argv)
     } catch (const BatchError& error) {
         std::fprintf(stderr, "pelk-batch: %s\n", error.what());
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "pelk-batch: out of memory\n");
+        std::fprintf(stderr, "pelk-batch: %s\n", OutOfMemoryText);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "pelk-batch: %s\n", error.what());
     }
