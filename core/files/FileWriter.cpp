@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/files/FileWriterPlatform.h"
+#include "core/text/ProgramTexts.h"
 
 namespace Platform = WriterPlatform;
 using Platform::Kind;
@@ -22,31 +23,41 @@ std::string Reason(int error)
 {
     switch (error) {
     case Platform::NotOwnedError:
-        return "it belongs to another user";
+        return NotOwnedReason;
     case Platform::PermissionsNotLimitedError:
-        return "its permissions cannot be limited to its owner";
+        return PermissionsNotLimitedReason;
     case Platform::DescriptorNotOpenError:
-        return "it names a descriptor that is not open";
+        return DescriptorNotOpenReason;
     case Platform::DescriptorNotWritableError:
-        return "it names a descriptor that is not open for writing";
+        return DescriptorNotWritableReason;
     case Platform::NotRegularError:
-        return "it is not a regular file";
+        return NotRegularReason;
     case Platform::WriteProtectedError:
-        return "it is write-protected";
+        return WriteProtectedReason;
     case Platform::FolderMissingError:
-        return "the folder it names does not exist";
+        return FolderMissingReason;
     case Platform::OthersPipeError:
-        return "it is a named pipe that belongs to another user, in a folder where everyone may make files; "
-               "such a pipe is not written into";
+        return OthersPipeReason;
     case Platform::OthersFileError:
-        return "it belongs to another user and lies in a folder where everyone may make files; such a file is "
-               "neither replaced nor written into";
+        return OthersFileReason;
     default:
         return std::strerror(error);
     }
 }
 
 }  // namespace
+
+FileWriteError::FileWriteError(const std::string& path, const std::string& reason)
+    : IoError(CannotWriteFileMessage(path, reason)), path(path), reason(reason)
+{
+}
+
+TemporaryFileLeft::TemporaryFileLeft(const std::string& path, const std::string& temporaryPath,
+                                     const std::string& reason)
+    : IoError(TemporaryFileLeftMessage(path, temporaryPath, reason)), path(path), temporaryPath(temporaryPath),
+      reason(reason)
+{
+}
 
 namespace WriterPlatform {
 
@@ -98,9 +109,7 @@ Platform::Target FileWriter::ResolveTarget()
         Fail(EISDIR);
     case Kind::Refused:
         if (found.Refused == Platform::Planted::Link)
-            Fail((found.Link == path ? "it is a link" : "the link " + found.Link + " on the way to it is one") +
-                 std::string(" that another user made in a folder where everyone may make files; such a link "
-                             "is not followed"));
+            Fail(PlantedLinkReason(found.Link == path ? std::string() : found.Link));
         {
             // The private file is never another user's file, shared folder or not.
             const int error = found.Refused == Platform::Planted::Pipe ? Platform::OthersPipeError
@@ -108,7 +117,7 @@ Platform::Target FileWriter::ResolveTarget()
                                                                        : Platform::OthersFileError;
             if (found.Link == path)
                 Fail(error);
-            Fail("it leads to " + found.Link + ": " + Reason(error));
+            Fail(LeadsToReason(found.Link, Reason(error)));
         }
     case Kind::Stream:
     case Kind::Descriptor:
@@ -163,9 +172,7 @@ void FileWriter::ChooseWay(const Platform::Target& found, const std::function<vo
             Fail(Platform::PermissionsNotLimitedError);
         way = Way::CopyInto;
         if (const int error = Platform::OpenExisting(targetPath, target == FileTarget::Private, oldFile))
-            Fail(error < 0 ? Reason(error)
-                           : "a new file here cannot keep its permissions, and it cannot be written in place (" +
-                                 Reason(error) + ")");
+            Fail(error < 0 ? Reason(error) : PermissionsNotKeptReason(Reason(error)));
         return;
     }
     if (!existingRegular)
@@ -221,9 +228,8 @@ void FileWriter::MakeStagingPlace(int besideError)
         return;
     }
     inMemory = true;
-    noTemporaryFile = "no temporary file can be made " +
-                      (besideError != 0 ? "beside it (" + Reason(besideError) + ") or " : std::string()) + "in " +
-                      elsewhere + " (" + Reason(elsewhereError) + ")";
+    noTemporaryFile = NoTemporaryFileReason(besideError != 0 ? Reason(besideError) : std::string(), elsewhere,
+                                            Reason(elsewhereError));
 }
 
 // The temporary folder where the output waits stopped taking it (a full disk): what was
@@ -231,17 +237,15 @@ void FileWriter::MakeStagingPlace(int besideError)
 // otherwise the message names that folder, whose disk is not the file's.
 void FileWriter::MoveStagingToMemory(int writeError, std::string_view bytes)
 {
-    const std::string why = "the output waits in a temporary file in " + stagingFolder +
-                            " until it is complete, and that file cannot take it (" + Reason(writeError) + ")";
+    const std::string why = StagingFileFullReason(stagingFolder, Reason(writeError));
     if (size > MemoryStagingLimit || bytes.size() > MemoryStagingLimit - size)
-        Fail(why + ", nor can the " + std::to_string(MemoryStagingLimit >> 20) +
-             " MB that may wait in memory; the file is unchanged");
+        Fail(why + MemoryCannotHoldNote(MemoryStagingLimit >> 20) + FileUnchangedNote);
     std::string kept(static_cast<std::size_t>(size), '\0');
     for (std::size_t offset = 0; offset < kept.size();) {
         std::size_t count = 0;
         const int error = Platform::ReadAt(descriptor, offset, kept.data() + offset, kept.size() - offset, count);
         if (error != 0 || count == 0)
-            Fail(why + "; the file is unchanged");
+            Fail(why + FileUnchangedNote);
         offset += count;
     }
     Platform::Close(descriptor);
@@ -289,7 +293,7 @@ int FileWriter::RemoveTemporaryFile() noexcept
 
 std::string FileWriter::Leftover(int error) const
 {
-    return "the temporary file " + temporaryPath + " could not be removed: " + Reason(error);
+    return TemporaryFileNotRemovedReason(temporaryPath, Reason(error));
 }
 
 std::string FileWriter::Abandon()
@@ -312,8 +316,7 @@ void FileWriter::Write(std::string_view bytes)
         Fail(EBADF);
     if (inMemory) {
         if (bytes.size() > MemoryStagingLimit - memory.size())
-            Fail(noTemporaryFile + ", and the output is larger than the " + std::to_string(MemoryStagingLimit >> 20) +
-                 " MB that may wait in memory; the file is unchanged");
+            Fail(noTemporaryFile + OutputLargerThanMemoryNote(MemoryStagingLimit >> 20) + FileUnchangedNote);
         memory.append(bytes);
         size += bytes.size();
         return;
@@ -381,7 +384,7 @@ void FileWriter::CopyIntoOldFile()
         Fail(error);
     if (size > oldSize) {
         if (const int error = Platform::Reserve(oldFile, oldSize, size))
-            Fail(Reason(error) + "; the file is unchanged");
+            Fail(Reason(error) + FileUnchangedNote);
     }
 
     int error = 0;
@@ -406,7 +409,7 @@ void FileWriter::CopyIntoOldFile()
     if (error == 0)
         error = Platform::Close(oldFile);
     if (error != 0)
-        Fail(Reason(error) + "; the file was being overwritten and may now be incomplete");
+        Fail(Reason(error) + FileMayBeIncompleteNote);
     Platform::Close(descriptor);
     memory.clear();
     committed = true;

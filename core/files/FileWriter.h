@@ -26,8 +26,8 @@
 // protected_symlinks, protected_fifos and protected_regular rules have it, whatever those
 // settings are.
 //
-// The platforms' halves are FileWriterPosix.cpp and FileWriterWindows.cpp, behind
-// FileWriterPlatform.h.
+// The platforms' halves are FileWriterPosix.cpp (with its walk along a path, PathWalkPosix.cpp)
+// and FileWriterWindows.cpp, behind FileWriterPlatform.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -61,10 +61,7 @@ enum class FileTarget {
 // A file that cannot be written: the path as given and the reason.
 class FileWriteError : public IoError {
 public:
-    FileWriteError(const std::string& path, const std::string& reason)
-        : IoError("Cannot write the file " + path + ": " + reason), path(path), reason(reason)
-    {
-    }
+    FileWriteError(const std::string& path, const std::string& reason);
     const std::string& Path() const { return path; }
     const std::string& Reason() const { return reason; }
 
@@ -77,12 +74,7 @@ private:
 // taking changes meanwhile): the message names it, so that it can be removed by hand.
 class TemporaryFileLeft : public IoError {
 public:
-    TemporaryFileLeft(const std::string& path, const std::string& temporaryPath, const std::string& reason)
-        : IoError("The file " + path + " was written, but its temporary file " + temporaryPath +
-                  " could not be removed: " + reason),
-          path(path), temporaryPath(temporaryPath), reason(reason)
-    {
-    }
+    TemporaryFileLeft(const std::string& path, const std::string& temporaryPath, const std::string& reason);
     const std::string& Path() const { return path; }
     const std::string& TemporaryPath() const { return temporaryPath; }
     const std::string& Reason() const { return reason; }

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// What the file writer asks of the system. FileWriterPosix.cpp and FileWriterWindows.cpp
-// each implement it for their platform, and the build takes the one that fits; the writer
-// itself (FileWriter.cpp) holds no platform code. Only the writer's own files and its
-// tests include this header.
+// What the file writer asks of the system. FileWriterPosix.cpp (with PathWalkPosix.cpp, the
+// walk along a path) and FileWriterWindows.cpp each implement it for their platform, and the
+// build takes the one that fits; the writer itself (FileWriter.cpp) holds no platform code.
+// Only the writer's own files and its tests include this header.
 //
 // Functions that can fail return 0 or an error: a positive value is the system's error
 // number (an errno value), a negative one a reason of the writer's own (below).

@@ -3,6 +3,7 @@
 // path is replaced by the move itself, so the private file is never written through one.
 #include "core/files/FileWriter.h"
 #include "core/files/FileWriterPlatform.h"
+#include "core/text/ProgramTexts.h"
 
 #include <algorithm>
 #include <atomic>
@@ -329,7 +330,7 @@ SignalsHeld::~SignalsHeld() = default;
 void CreateFolders(const std::string& folder, unsigned, const std::string& forFile)
 {
     const auto fail = [&](int error) {
-        throw FileWriteError(forFile, "the folder " + folder + " cannot be created (" + std::strerror(error) + ")");
+        throw FileWriteError(forFile, FolderNotCreatedReason(folder, std::strerror(error)));
     };
     std::size_t position = 0;
     while (position != std::string::npos) {

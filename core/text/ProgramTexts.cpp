@@ -89,3 +89,87 @@ std::string NartScoreRangeMessage(const std::string& caption, const std::string&
     return "INPUT ERROR" + lineBreak + "(  " + caption + "  " + value + "  )" + lineBreak +
            "NART error scores cannot be negative and cannot exceed 50 ";
 }
+
+std::string CannotWriteFileMessage(const std::string& path, const std::string& reason)
+{
+    return "Cannot write the file " + path + ": " + reason;
+}
+
+std::string TemporaryFileLeftMessage(const std::string& path, const std::string& temporaryPath,
+                                     const std::string& reason)
+{
+    return "The file " + path + " was written, but its temporary file " + temporaryPath +
+           " could not be removed: " + reason;
+}
+
+const std::string NotOwnedReason = "it belongs to another user";
+const std::string PermissionsNotLimitedReason = "its permissions cannot be limited to its owner";
+const std::string DescriptorNotOpenReason = "it names a descriptor that is not open";
+const std::string DescriptorNotWritableReason = "it names a descriptor that is not open for writing";
+const std::string NotRegularReason = "it is not a regular file";
+const std::string WriteProtectedReason = "it is write-protected";
+const std::string FolderMissingReason = "the folder it names does not exist";
+const std::string OthersPipeReason =
+    "it is a named pipe that belongs to another user, in a folder where everyone may make files; "
+    "such a pipe is not written into";
+const std::string OthersFileReason =
+    "it belongs to another user and lies in a folder where everyone may make files; such a file is "
+    "neither replaced nor written into";
+
+std::string PlantedLinkReason(const std::string& link)
+{
+    return (link.empty() ? "it is a link" : "the link " + link + " on the way to it is one") +
+           std::string(" that another user made in a folder where everyone may make files; such a link "
+                       "is not followed");
+}
+
+std::string LeadsToReason(const std::string& target, const std::string& reason)
+{
+    return "it leads to " + target + ": " + reason;
+}
+
+std::string PermissionsNotKeptReason(const std::string& reason)
+{
+    return "a new file here cannot keep its permissions, and it cannot be written in place (" + reason + ")";
+}
+
+std::string NoTemporaryFileReason(const std::string& besideReason, const std::string& folder,
+                                  const std::string& reason)
+{
+    return "no temporary file can be made " +
+           (!besideReason.empty() ? "beside it (" + besideReason + ") or " : std::string()) + "in " + folder +
+           " (" + reason + ")";
+}
+
+std::string StagingFileFullReason(const std::string& folder, const std::string& reason)
+{
+    return "the output waits in a temporary file in " + folder +
+           " until it is complete, and that file cannot take it (" + reason + ")";
+}
+
+std::string MemoryCannotHoldNote(std::size_t megabytes)
+{
+    return ", nor can the " + std::to_string(megabytes) + " MB that may wait in memory";
+}
+
+std::string OutputLargerThanMemoryNote(std::size_t megabytes)
+{
+    return ", and the output is larger than the " + std::to_string(megabytes) + " MB that may wait in memory";
+}
+
+const std::string FileUnchangedNote = "; the file is unchanged";
+const std::string FileMayBeIncompleteNote = "; the file was being overwritten and may now be incomplete";
+
+std::string TemporaryFileNotRemovedReason(const std::string& temporaryPath, const std::string& reason)
+{
+    return "the temporary file " + temporaryPath + " could not be removed: " + reason;
+}
+
+std::string FolderNotCreatedReason(const std::string& folder, const std::string& reason)
+{
+    return "the folder " + folder + " cannot be created (" + reason + ")";
+}
+
+// Set before the program runs, so that a signal handler finds them whenever it comes.
+constinit const std::string_view SignalCleanupFailedBefore = "The temporary file ";
+constinit const std::string_view SignalCleanupFailedAfter = " could not be removed.\n";

@@ -2,12 +2,14 @@
 #pragma once
 
 // The program's fixed texts: its title, the data file's name, the worksheet's captions and
-// description, and every question and warning the windows and pelk-batch show. Windows-1252
-// byte strings. The controls that show the captions are listed in core/text/WindowControls.h.
+// description, every question and warning the windows and pelk-batch show, and the file
+// writer's messages. Windows-1252 byte strings. The controls that show the captions are listed
+// in core/text/WindowControls.h.
 
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 extern const std::string ProgramTitle;
 extern const std::string DataFileName;
@@ -75,3 +77,48 @@ std::string RawScoreRangeMessage(const std::string& caption, const std::string& 
                                  const std::string& lineBreak);
 std::string NartScoreRangeMessage(const std::string& caption, const std::string& value,
                                   const std::string& lineBreak);
+
+// The file writer's messages. A file that cannot be written is "Cannot write the file PATH:
+// REASON", the path as the user gave it; the reasons are composed from the texts below and
+// the system's own (reason, below, is either).
+std::string CannotWriteFileMessage(const std::string& path, const std::string& reason);
+// The file was written, but its temporary file could not be removed.
+std::string TemporaryFileLeftMessage(const std::string& path, const std::string& temporaryPath,
+                                     const std::string& reason);
+
+// The writer's own reasons to refuse a file.
+extern const std::string NotOwnedReason;               // "it belongs to another user"
+extern const std::string PermissionsNotLimitedReason;  // its permissions cannot be limited to its owner
+extern const std::string DescriptorNotOpenReason;      // the path names a descriptor that is not open
+extern const std::string DescriptorNotWritableReason;  // ... one that is not open for writing
+extern const std::string NotRegularReason;             // "it is not a regular file"
+extern const std::string WriteProtectedReason;         // "it is write-protected"
+extern const std::string FolderMissingReason;          // the path ends in a slash, and no such folder
+extern const std::string OthersPipeReason;             // another user's named pipe in a shared folder
+extern const std::string OthersFileReason;             // another user's file in a shared folder
+// Another user's link in a shared folder, not followed: the path itself (link empty) or the
+// link on the way to the file.
+std::string PlantedLinkReason(const std::string& link);
+// The path leads, through the user's own links, to what is refused for the reason.
+std::string LeadsToReason(const std::string& target, const std::string& reason);
+// A new file cannot get the old one's permissions, and the old one cannot be written in place.
+std::string PermissionsNotKeptReason(const std::string& reason);
+// Nowhere for the output to wait until it is complete: not beside the file (besideReason; ""
+// where no file was tried there) and not in the temporary folder.
+std::string NoTemporaryFileReason(const std::string& besideReason, const std::string& folder,
+                                  const std::string& reason);
+// The temporary file in the temporary folder, where the output waits, stopped taking it.
+std::string StagingFileFullReason(const std::string& folder, const std::string& reason);
+// After a reason why the output would wait in memory: memory cannot hold it either (the
+// limit in MB).
+std::string MemoryCannotHoldNote(std::size_t megabytes);
+std::string OutputLargerThanMemoryNote(std::size_t megabytes);
+extern const std::string FileUnchangedNote;        // "; the file is unchanged"
+extern const std::string FileMayBeIncompleteNote;  // a copy into the old file failed half-way
+// The temporary file stays (its folder stopped taking changes).
+std::string TemporaryFileNotRemovedReason(const std::string& temporaryPath, const std::string& reason);
+std::string FolderNotCreatedReason(const std::string& folder, const std::string& reason);
+// What a signal's cleanup writes to standard error, before and after the temporary file's
+// path, where it could not remove that file. Plain bytes, which a signal handler may read.
+extern const std::string_view SignalCleanupFailedBefore;  // "The temporary file "
+extern const std::string_view SignalCleanupFailedAfter;   // " could not be removed.\n"

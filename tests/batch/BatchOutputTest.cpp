@@ -29,6 +29,7 @@
 #include <sys/acl.h>
 
 #include "tests/util/ChildProcess.h"
+#include "tests/util/HostileFolders.h"
 #include "tests/util/TempFolder.h"
 
 namespace {
@@ -36,21 +37,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path Fixtures = FIXTURES_DIR;
-
-std::vector<std::string> Entries(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-mode_t ModeOf(const fs::path& path)
-{
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
 
 struct Launch {
     std::vector<std::string> Arguments;
@@ -162,8 +148,6 @@ pid_t Start(const Launch& launch)
     _exit(124);
 }
 
-// The exit status, or -1 when the run did not exit normally.
-// What a new file gets: 0666 less the umask.
 // A run of the tool with a pipe as its input, into which a header and one row have been
 // written and which is kept open (Input is its writing end): the run waits for more, its
 // temporary file made beside the output in folder. Child is -1 when the run could not start.
@@ -189,7 +173,7 @@ WaitingRun StartWaitingRun(Launch launch, const fs::path& folder)
     // The temporary file is made before the first row is read.
     bool temporarySeen = false;
     for (int i = 0; i < 12000 && !temporarySeen; ++i) {
-        temporarySeen = Entries(folder).size() == 2;
+        temporarySeen = EntryNames(folder).size() == 2;
         if (!temporarySeen)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -197,6 +181,7 @@ WaitingRun StartWaitingRun(Launch launch, const fs::path& folder)
     return run;
 }
 
+// What a new file gets: 0666 less the umask.
 mode_t NewFileMode()
 {
     const mode_t mask = umask(0);
@@ -204,6 +189,7 @@ mode_t NewFileMode()
     return 0666 & ~mask;
 }
 
+// The exit status, or -1 when the run did not exit normally.
 int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
 int WaitFor(pid_t child)
@@ -233,11 +219,6 @@ std::string ManyRows(bool malformedEnd)
     for (int i = 0; i < 2000; ++i)
         rows += "P" + std::to_string(i) + ",25,20\n";
     return rows + (malformedEnd ? "P,\"25,20\n" : "");
-}
-
-bool Contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
 }
 
 }  // namespace
@@ -279,10 +260,10 @@ TEST(BatchOutput, RegularFilesAndLinks)
         EXPECT_EQ(fs::is_symlink(output), c.LinkTo != nullptr);
         if (c.LinkTo) {
             EXPECT_EQ(fs::read_symlink(output), fs::path(c.LinkTo));
-            EXPECT_EQ(Entries(folder.path / "data"), std::vector<std::string>{"target.csv"});
-            EXPECT_EQ(Entries(folder.path), (std::vector<std::string>{"data", "results.csv"}));
+            EXPECT_EQ(EntryNames(folder.path / "data"), std::vector<std::string>{"target.csv"});
+            EXPECT_EQ(EntryNames(folder.path), (std::vector<std::string>{"data", "results.csv"}));
         } else {
-            EXPECT_EQ(Entries(folder.path), (std::vector<std::string>{"data", "results.csv"}));
+            EXPECT_EQ(EntryNames(folder.path), (std::vector<std::string>{"data", "results.csv"}));
         }
     }
 }
@@ -301,16 +282,13 @@ TEST(BatchOutput, WritesIntoANamedPipe)
     ASSERT_GE(writeEnd, 0);
     const int exitCode = RunTool({"-o", pipe.string(), Input});
     close(writeEnd);
-    std::string received;
-    char buffer[4096];
-    for (ssize_t count; (count = read(readEnd, buffer, sizeof buffer)) > 0;)
-        received.append(buffer, static_cast<std::size_t>(count));
+    const std::string received = ReadToEnd(readEnd);
     close(readEnd);
 
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(received, Expected);
     EXPECT_TRUE(fs::is_fifo(pipe));
-    EXPECT_EQ(Entries(folder.path), std::vector<std::string>{"results.pipe"});
+    EXPECT_EQ(EntryNames(folder.path), std::vector<std::string>{"results.pipe"});
 }
 
 // A device is written into, never replaced: here a private copy of the null device, so that
@@ -334,7 +312,7 @@ TEST(BatchOutput, WritesIntoADevice)
     EXPECT_TRUE(S_ISCHR(status.st_mode));
     EXPECT_EQ(status.st_rdev, makedev(1, 3));
     EXPECT_EQ(status.st_mode & 07777, modeBefore);
-    EXPECT_EQ(Entries(folder.path), std::vector<std::string>{"null"});
+    EXPECT_EQ(EntryNames(folder.path), std::vector<std::string>{"null"});
 }
 
 // With stderr closed (2>&-), the output file must not take descriptor 2: the diagnostics
@@ -375,7 +353,7 @@ TEST_P(BatchOutputSignal, RemovesTheTemporaryFile)
     close(run.Input);
 
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << "status " << status;
-    EXPECT_EQ(Entries(folder.path), std::vector<std::string>{"results.csv"});
+    EXPECT_EQ(EntryNames(folder.path), std::vector<std::string>{"results.csv"});
     EXPECT_EQ(ReadFile(output), "earlier results\n");
 }
 
@@ -406,7 +384,7 @@ TEST(BatchOutput, RefusedPermissionChangeWritesInPlace)
     EXPECT_EQ(ExitCode(status), 0) << errorText;
     EXPECT_EQ(ReadFile(output), Expected);
     EXPECT_EQ(ModeOf(output), 0640u);
-    EXPECT_EQ(Entries(folder.path), std::vector<std::string>{"results.csv"});
+    EXPECT_EQ(EntryNames(folder.path), std::vector<std::string>{"results.csv"});
 }
 
 // A path naming a descriptor that pelk-batch inherited is written through it: a log it
@@ -460,7 +438,7 @@ TEST(BatchOutput, OutputToAnInheritedDescriptor)
             EXPECT_TRUE(Contains(ReadFile(errors), "/dev/stdin: cannot write: it names a descriptor that is not open "
                                                    "for writing")) << ReadFile(errors);
         }
-        EXPECT_EQ(Entries(folder.path), (std::vector<std::string>{"file", "stderr"}));
+        EXPECT_EQ(EntryNames(folder.path), (std::vector<std::string>{"file", "stderr"}));
     }
 }
 
@@ -469,25 +447,15 @@ TEST(BatchOutput, LinkPlantedInASharedFolderIsRefused)
 {
     if (!CanActAsOtherUsers())
         GTEST_SKIP() << "links of other users need root";
-    TempFolder top;
-    chmod(top.path.c_str(), 0755);
-    const fs::path shared = top.path / "shared";
-    const fs::path victim = top.path / "victim";
-    fs::create_directory(shared);
-    fs::create_directory(victim);
-    WriteFile(victim / "precious.txt", "precious\n");
-    ASSERT_EQ(chown(victim.c_str(), WritingUser, WritingUser), 0);
-    ASSERT_EQ(chown((victim / "precious.txt").c_str(), WritingUser, WritingUser), 0);
+    const SharedFolder shared;
+    const fs::path victim = MakeVictimFolder(shared.Top.path);
     for (const char* target : {"precious.txt", "new.txt"}) {
         SCOPED_TRACE(target);
-        chmod(shared.c_str(), 0755);
-        fs::remove(shared / "report.csv");
-        fs::create_symlink(victim / target, shared / "report.csv");
-        ASSERT_EQ(lchown((shared / "report.csv").c_str(), OtherUser, OtherUser), 0);
-        ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
-        const fs::path errors = top.path / "stderr";
+        fs::remove(shared.Path / "report.csv");
+        const fs::path link = shared.PlantLink("report.csv", victim / target, OtherUser);
+        const fs::path errors = shared.Top.path / "stderr";
         Launch launch;
-        launch.Arguments = {"-o", (shared / "report.csv").string(), Input};
+        launch.Arguments = {"-o", link.string(), Input};
         launch.User = WritingUser;
         launch.ErrorFile = errors;
 
@@ -495,7 +463,7 @@ TEST(BatchOutput, LinkPlantedInASharedFolderIsRefused)
         EXPECT_TRUE(Contains(ReadFile(errors), "report.csv: cannot write: it is a link that another user made"))
             << ReadFile(errors);
         EXPECT_EQ(ReadFile(victim / "precious.txt"), "precious\n");
-        EXPECT_EQ(Entries(victim), std::vector<std::string>{"precious.txt"});
+        EXPECT_EQ(EntryNames(victim), std::vector<std::string>{"precious.txt"});
     }
 }
 
@@ -503,15 +471,11 @@ TEST(BatchOutput, LinkPlantedInASharedFolderIsRefused)
 // fails after its first flush leaves the file whole; a complete run writes it in place.
 TEST(BatchOutput, ReadOnlyFolderKeepsTheFileUntilTheRunIsComplete)
 {
-    TempFolder folder;
-    chmod(folder.path.c_str(), 0755);
+    UserFolder folder;
     const fs::path output = folder.path / "results.csv";
-    WriteFile(output, "earlier results\n");
+    MakeUserFile(output, "earlier results\n", 0640);
     WriteFile(folder.path / "failing.csv", ManyRows(true));
     WriteFile(folder.path / "complete.csv", ManyRows(false));
-    for (const fs::path& path : {folder.path, output})
-        ASSERT_EQ(chown(path.c_str(), OrdinaryUser(), static_cast<gid_t>(-1)), 0);
-    ASSERT_EQ(chmod(output.c_str(), 0640), 0);
     ASSERT_EQ(chmod(folder.path.c_str(), 0555), 0);
     Launch launch;
     launch.User = OrdinaryUser();
@@ -529,7 +493,7 @@ TEST(BatchOutput, ReadOnlyFolderKeepsTheFileUntilTheRunIsComplete)
     EXPECT_TRUE(written.rfind("id,raw,nart,scaled_score", 0) == 0 && Contains(written, "\r\nP1999,25,20,11,"))
         << written.substr(0, 200);
     EXPECT_EQ(ModeOf(output), 0640u);
-    EXPECT_EQ(Entries(folder.path), (std::vector<std::string>{"complete.csv", "failing.csv", "results.csv"}));
+    EXPECT_EQ(EntryNames(folder.path), (std::vector<std::string>{"complete.csv", "failing.csv", "results.csv"}));
 }
 
 // A file-size limit (ulimit -f) ends the run with status 2 and a message, not with the
@@ -564,7 +528,7 @@ TEST(BatchOutput, FileSizeLimitEndsTheRunWithAMessage)
         if (toFile) {
             EXPECT_EQ(ReadFile(output), "earlier results\n");
         }
-        EXPECT_EQ(Entries(folder.path), (std::vector<std::string>{"input.csv", "results.csv"}));
+        EXPECT_EQ(EntryNames(folder.path), (std::vector<std::string>{"input.csv", "results.csv"}));
     }
 }
 
@@ -584,12 +548,9 @@ TEST(BatchOutput, TemporaryFileLeftInAFolderThatStoppedTakingChangesIsNamed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        TempFolder folder;
-        chmod(folder.path.c_str(), 0755);
+        UserFolder folder;
         const fs::path output = folder.path / "results.csv";
-        WriteFile(output, "earlier results\n");
-        for (const fs::path& path : {folder.path, output})
-            ASSERT_EQ(chown(path.c_str(), OrdinaryUser(), static_cast<gid_t>(-1)), 0);
+        MakeUserFile(output, "earlier results\n");
         const fs::path errors = folder.path.parent_path() / (folder.path.filename().string() + ".stderr");
         Launch launch;
         launch.Arguments = {"-o", output.string()};
@@ -607,7 +568,7 @@ TEST(BatchOutput, TemporaryFileLeftInAFolderThatStoppedTakingChangesIsNamed)
         fs::remove(errors);
 
         EXPECT_EQ(ExitCode(status), c.ExitCode) << errorText;
-        std::vector<std::string> left = Entries(folder.path);
+        std::vector<std::string> left = EntryNames(folder.path);
         left.erase(std::remove(left.begin(), left.end(), "results.csv"), left.end());
         ASSERT_EQ(left.size(), 1u);
         EXPECT_TRUE(Contains(errorText, c.Said + (folder.path / left[0]).string() +
@@ -649,10 +610,7 @@ TEST(BatchOutput, WaitForAReaderOfAPipeIsAnnouncedOnATerminal)
         shown.append(buffer, static_cast<std::size_t>(count));
     }
     const int reader = open(pipe.c_str(), O_RDONLY | O_CLOEXEC);
-    std::string received;
-    char buffer[4096];
-    for (ssize_t count; reader >= 0 && (count = read(reader, buffer, sizeof buffer)) > 0;)
-        received.append(buffer, static_cast<std::size_t>(count));
+    const std::string received = ReadToEnd(reader);
     close(reader);
     const int status = WaitFor(child);
     close(terminal);
@@ -747,7 +705,7 @@ TEST(BatchOutput, NamesAndDescriptorsBesideAFile)
         std::vector<std::string> expectedEntries{"in.csv", "stderr"};
         if (c.StandardOutput == Out::File)
             expectedEntries.push_back("stdout");
-        EXPECT_EQ(Entries(folder.path), expectedEntries);
+        EXPECT_EQ(EntryNames(folder.path), expectedEntries);
     }
 }
 
@@ -770,37 +728,23 @@ TEST(BatchOutput, OtherUsersPipeOrFileInASharedFolderIsRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        TempFolder top;
-        chmod(top.path.c_str(), 0755);
-        const fs::path shared = top.path / "shared";
-        fs::create_directory(shared);
-        const fs::path file = shared / "x.csv";
-        if (c.Pipe) {
-            ASSERT_EQ(mkfifo(file.c_str(), 0622), 0);
-        } else {
-            WriteFile(file, "theirs\n");
-            ASSERT_EQ(chmod(file.c_str(), 0666), 0);
-        }
-        ASSERT_EQ(chown(file.c_str(), OtherUser, OtherUser), 0);
-        ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+        const SharedFolder shared;
+        const fs::path file = c.Pipe ? shared.PlantPipe("x.csv", OtherUser) : shared.PlantFile("x.csv", OtherUser);
         const int reader = c.Pipe ? open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
-        const fs::path errors = top.path / "stderr";
+        const fs::path errors = shared.Top.path / "stderr";
         Launch launch;
         launch.Arguments = {"-o", file.string(), Input};
         launch.User = c.Writer;
         launch.ErrorFile = errors;
         const int exitCode = ExitCode(WaitFor(Start(launch)));
-        std::string received;
-        char buffer[4096];
-        for (ssize_t count; reader >= 0 && (count = read(reader, buffer, sizeof buffer)) > 0;)
-            received.append(buffer, static_cast<std::size_t>(count));
+        const std::string received = ReadToEnd(reader);
         if (reader >= 0)
             close(reader);
 
         EXPECT_EQ(exitCode, 2);
         EXPECT_TRUE(Contains(ReadFile(errors), c.Said)) << ReadFile(errors);
         EXPECT_EQ(c.Pipe ? received : ReadFile(file), c.Pipe ? "" : "theirs\n");
-        EXPECT_EQ(Entries(shared), std::vector<std::string>{"x.csv"});
+        EXPECT_EQ(EntryNames(shared.Path), std::vector<std::string>{"x.csv"});
     }
 }
 
@@ -808,13 +752,9 @@ TEST(BatchOutput, OtherUsersPipeOrFileInASharedFolderIsRefused)
 // to replace it. (Root may write any file; RegularFilesAndLinks replaces one as root.)
 TEST(BatchOutput, WriteProtectedFileIsRefused)
 {
-    TempFolder folder;
-    chmod(folder.path.c_str(), 0755);
+    UserFolder folder;
     const fs::path output = folder.path / "results.csv";
-    WriteFile(output, "earlier results\n");
-    ASSERT_EQ(chown(output.c_str(), OrdinaryUser(), OrdinaryUser()), 0);
-    ASSERT_EQ(chown(folder.path.c_str(), OrdinaryUser(), OrdinaryUser()), 0);
-    ASSERT_EQ(chmod(output.c_str(), 0444), 0);
+    MakeUserFile(output, "earlier results\n", 0444);
     const fs::path errors = folder.path.parent_path() / (folder.path.filename().string() + ".stderr");
     Launch launch;
     launch.Arguments = {"-o", output.string(), Input};
@@ -828,7 +768,7 @@ TEST(BatchOutput, WriteProtectedFileIsRefused)
     EXPECT_TRUE(Contains(errorText, "results.csv: cannot write: it is write-protected")) << errorText;
     EXPECT_EQ(ReadFile(output), "earlier results\n");
     EXPECT_EQ(ModeOf(output), 0444u);
-    EXPECT_EQ(Entries(folder.path), std::vector<std::string>{"results.csv"});
+    EXPECT_EQ(EntryNames(folder.path), std::vector<std::string>{"results.csv"});
 }
 
 // Where the file system takes no access control list (a preloaded library refuses them), a
@@ -836,22 +776,11 @@ TEST(BatchOutput, WriteProtectedFileIsRefused)
 // group could read the results and whose named reader could not.
 TEST(BatchOutput, AccessListThatCannotBeGivenKeepsTheFileInPlace)
 {
-    const auto listOf = [](const fs::path& path) {
-        acl_t list = acl_get_file(path.c_str(), ACL_TYPE_ACCESS);
-        char* text = list != nullptr ? acl_to_text(list, nullptr) : nullptr;
-        const std::string result = text != nullptr ? text : "none";
-        acl_free(text);
-        acl_free(list);
-        return result;
-    };
     TempFolder folder;
     const fs::path output = folder.path / "results.csv";
     WriteFile(output, "earlier results\n");
-    acl_t list = acl_from_text("u::rw-,u:65533:r--,g::---,m::r--,o::---");
-    ASSERT_NE(list, nullptr);
-    ASSERT_EQ(acl_set_file(output.c_str(), ACL_TYPE_ACCESS, list), 0) << std::strerror(errno);
-    acl_free(list);
-    const std::string before = listOf(output);
+    ASSERT_NO_FATAL_FAILURE(SetAccessList(output, ACL_TYPE_ACCESS, "u::rw-,u:65533:r--,g::---,m::r--,o::---"));
+    const std::string before = AccessListOf(output);
     struct stat status {};
     ASSERT_EQ(stat(output.c_str(), &status), 0);
     const ino_t inode = status.st_ino;
@@ -869,7 +798,7 @@ TEST(BatchOutput, AccessListThatCannotBeGivenKeepsTheFileInPlace)
     EXPECT_EQ(ReadFile(output), Expected);
     ASSERT_EQ(stat(output.c_str(), &status), 0);
     EXPECT_EQ(status.st_ino, inode);
-    EXPECT_EQ(listOf(output), before);
+    EXPECT_EQ(AccessListOf(output), before);
     EXPECT_EQ(ModeOf(output), 0640u);
-    EXPECT_EQ(Entries(folder.path), std::vector<std::string>{"results.csv"});
+    EXPECT_EQ(EntryNames(folder.path), std::vector<std::string>{"results.csv"});
 }

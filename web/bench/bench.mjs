@@ -3,7 +3,7 @@
 // (raw and gzip), the time from navigation to a ready worksheet, one typical Compute and the
 // worst case (raw 30.1, NART 0) in headless chromium, against the native core in the same run;
 // and "Score a file" on 200,000 rows, rows per second in chromium against native pelk-batch.
-// Usage: node web/bench/bench.mjs BUILD_WEB NATIVE_CONVERSION_BENCHMARK PELK_BATCH   (web/bench/run.sh)
+// Usage: node web/bench/bench.mjs BUILD_WEB NATIVE_ARITHMETIC_BENCHMARK PELK_BATCH   (web/bench/run.sh)
 
 import { execFileSync, spawnSync } from "node:child_process";
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -16,7 +16,7 @@ import { createSiteServer, listen } from "../tools/serve.mjs";
 
 const [build, nativeBenchmark, nativeBatch] = process.argv.slice(2);
 if (!build || !nativeBenchmark || !nativeBatch) {
-    console.error("usage: node bench.mjs BUILD_WEB NATIVE_CONVERSION_BENCHMARK PELK_BATCH");
+    console.error("usage: node bench.mjs BUILD_WEB NATIVE_ARITHMETIC_BENCHMARK PELK_BATCH");
     process.exit(2);
 }
 
@@ -75,14 +75,22 @@ async function computeTimes(page, raw, nart, runs) {
     return { core: median(core), command: median(command) };
 }
 
+// The benchmark prints its goals after its console table, so its figures are read from the
+// JSON file it writes beside.
 function nativeTimes() {
-    const output = execFileSync(nativeBenchmark, ["--benchmark_filter=BM_ConvertScores(Typical|WorstCase)$",
-        "--benchmark_format=json", "--benchmark_min_time=0.5"], { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
-    const factor = { ns: 1e-6, us: 1e-3, ms: 1 };
-    const times = {};
-    for (const entry of JSON.parse(output).benchmarks)
-        times[entry.name] = entry.real_time * factor[entry.time_unit];
-    return { typical: times.BM_ConvertScoresTypical, worst: times.BM_ConvertScoresWorstCase };
+    const work = mkdtempSync(join(tmpdir(), "pelk-bench-"));
+    try {
+        const out = join(work, "native.json");
+        execFileSync(nativeBenchmark, ["--benchmark_filter=BM_(TypicalRow|WorstCase)Integer$",
+            `--benchmark_out=${out}`, "--benchmark_out_format=json", "--benchmark_min_time=0.5"], { stdio: "ignore" });
+        const factor = { ns: 1e-6, us: 1e-3, ms: 1 };
+        const times = {};
+        for (const entry of JSON.parse(readFileSync(out, "utf8")).benchmarks)
+            times[entry.name] = entry.real_time * factor[entry.time_unit];
+        return { typical: times.BM_TypicalRowInteger, worst: times.BM_WorstCaseInteger };
+    } finally {
+        rmSync(work, { recursive: true, force: true });
+    }
 }
 
 // 200,000 rows of typical whole-number scores, the same every run (as bench/BatchBenchmark.cpp).

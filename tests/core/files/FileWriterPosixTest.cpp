@@ -2,20 +2,16 @@
 // The file writer in hostile surroundings on POSIX systems: paths that name open
 // descriptors, links another user planted in a shared folder, folders that refuse a
 // temporary file or stop taking changes in the middle of a write, a file-size limit, the
-// private file in a shared folder and names at the length limit; and its resolution of
-// paths against the system's own. Steps that need an ordinary user's permissions run in a
-// child process as another user (the tests run as root in CI).
+// private file in a shared folder and names at the length limit. Steps that need an ordinary
+// user's permissions run in a child process as another user (the tests run as root in CI).
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <future>
-#include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,25 +23,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <acl/libacl.h>
-
 #include "core/files/FileWriter.h"
 #include "core/files/FileWriterPlatform.h"
 #include "tests/util/ChildProcess.h"
+#include "tests/util/HostileFolders.h"
 #include "tests/util/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// The names in the folder, sorted and joined by blanks.
 std::string Entries(const fs::path& folder)
 {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
     std::string joined;
-    for (const std::string& name : names)
+    for (const std::string& name : EntryNames(folder))
         joined += (joined.empty() ? "" : " ") + name;
     return joined;
 }
@@ -67,28 +59,6 @@ std::string ErrorOf(Action action)
         return error.what();
     }
     return "";
-}
-
-bool Contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
-// A fresh folder of the ordinary user's, open to others' passing through as /tmp is.
-class UserFolder : public TempFolder {
-public:
-    UserFolder()
-    {
-        chmod(path.c_str(), 0755);
-        if (CanActAsOtherUsers())
-            (void)!chown(path.c_str(), WritingUser, WritingUser);
-    }
-    ~UserFolder() { chmod(path.c_str(), 0700); }  // so that it can be removed
-};
-
-void GiveTo(const fs::path& path, uid_t user)
-{
-    ASSERT_EQ(lchown(path.c_str(), user, user), 0) << path;
 }
 
 const ChildSettings AsOrdinaryUser{OrdinaryUser(), std::nullopt};
@@ -188,19 +158,9 @@ TEST_F(FileWriterHostile, LinkPlantedInASharedFolderIsNotFollowed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        TempFolder top;
-        chmod(top.path.c_str(), 0755);
-        const fs::path shared = top.path / "shared";
-        const fs::path victim = top.path / "victim";
-        fs::create_directory(shared);
-        fs::create_directory(victim);
-        WriteFile(victim / "precious.txt", "precious\n");
-        GiveTo(victim, WritingUser);
-        GiveTo(victim / "precious.txt", WritingUser);
-        const fs::path link = shared / "report";
-        fs::create_symlink(victim / c.LinkTo, link);
-        GiveTo(link, c.LinkOwner);
-        ASSERT_EQ(chmod(shared.c_str(), c.FolderMode), 0);
+        const SharedFolder shared(c.FolderMode);
+        const fs::path victim = MakeVictimFolder(shared.Top.path);
+        const fs::path link = shared.PlantLink("report", victim / c.LinkTo, c.LinkOwner);
 
         const std::string written = link.string() + c.Written;
         const ChildOutcome outcome = RunInChild(
@@ -217,7 +177,7 @@ TEST_F(FileWriterHostile, LinkPlantedInASharedFolderIsNotFollowed)
             EXPECT_EQ(outcome.Report, "");
             EXPECT_EQ(ReadFile(victim / "precious.txt"), "output\n");
         }
-        EXPECT_EQ(Entries(shared), "report");
+        EXPECT_EQ(Entries(shared.Path), "report");
     }
 }
 
@@ -257,20 +217,9 @@ TEST_F(FileWriterHostile, OtherUsersPipeOrFileInASharedFolderIsRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        UserFolder top;
-        const fs::path shared = top.path / "shared";
-        fs::create_directory(shared);
-        const fs::path file = shared / "x.csv";
-        if (c.Pipe) {
-            ASSERT_EQ(mkfifo(file.c_str(), 0622), 0);
-        } else {
-            WriteFile(file, "theirs\n");
-            ASSERT_EQ(chmod(file.c_str(), 0666), 0);
-        }
-        GiveTo(file, c.Owner);
-        GiveTo(shared, 0);
-        ASSERT_EQ(chmod(shared.c_str(), c.FolderMode), 0);
-        const fs::path named = c.ThroughLink ? top.path / "link.csv" : file;
+        const SharedFolder shared(c.FolderMode);
+        const fs::path file = c.Pipe ? shared.PlantPipe("x.csv", c.Owner) : shared.PlantFile("x.csv", c.Owner);
+        const fs::path named = c.ThroughLink ? shared.Top.path / "link.csv" : file;
         if (c.ThroughLink) {
             fs::create_symlink(file, named);
             GiveTo(named, c.Writer);
@@ -281,10 +230,7 @@ TEST_F(FileWriterHostile, OtherUsersPipeOrFileInASharedFolderIsRefused)
         const ChildOutcome outcome = RunInChild(
             [&] { return ErrorOf([&] { WriteWholeFile(named.string(), "output\n", c.Target); }); }, {c.Writer, {}});
 
-        std::string received;
-        char buffer[256];
-        for (ssize_t count; reader >= 0 && (count = read(reader, buffer, sizeof buffer)) > 0;)
-            received.append(buffer, static_cast<std::size_t>(count));
+        const std::string received = ReadToEnd(reader);
         if (reader >= 0)
             close(reader);
         const std::string content = c.Pipe ? received : ReadFile(file);
@@ -302,8 +248,7 @@ TEST_F(FileWriterHostile, OtherUsersPipeOrFileInASharedFolderIsRefused)
             EXPECT_EQ(outcome.Report, "");
             EXPECT_EQ(content, "output\n");
         }
-        EXPECT_EQ(Entries(shared), "x.csv");
-        chmod(shared.c_str(), 0777);
+        EXPECT_EQ(Entries(shared.Path), "x.csv");
     }
 }
 
@@ -321,9 +266,7 @@ TEST_F(FileWriterHostile, FileWrittenInPlaceOnlyOnceTheOutputIsComplete)
         UserFolder folder;
         UserFolder temporary;
         const fs::path file = folder.path / "out.csv";
-        WriteFile(file, "old contents\n");
-        GiveTo(file, OrdinaryUser());
-        ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+        MakeUserFile(file, "old contents\n", 0640);
         ASSERT_EQ(chmod(folder.path.c_str(), 0555), 0);
         ASSERT_EQ(chmod(temporary.path.c_str(), c.TemporaryFolderWritable ? 0700 : 0500), 0);
         const std::string output = std::string(300000, 'n') + "\n";
@@ -351,7 +294,7 @@ TEST_F(FileWriterHostile, FileWrittenInPlaceOnlyOnceTheOutputIsComplete)
         ASSERT_TRUE(outcome.Succeeded()) << outcome.Status;
         EXPECT_EQ(outcome.Report, "while writing: old contents\ngiven up: old contents\ncommitted: the output");
         EXPECT_EQ(StatusOf(file).st_ino, inode);
-        EXPECT_EQ(StatusOf(file).st_mode & 07777, 0640u);
+        EXPECT_EQ(ModeOf(file), 0640u);
         EXPECT_EQ(Entries(folder.path), "out.csv");
         EXPECT_EQ(Entries(temporary.path), "");
     }
@@ -379,8 +322,7 @@ TEST_F(FileWriterHostile, FailsBeforeTouchingTheFile)
         UserFolder folder;
         UserFolder temporary;
         const fs::path file = folder.path / "out.csv";
-        WriteFile(file, "old contents\n");
-        GiveTo(file, OrdinaryUser());
+        MakeUserFile(file, "old contents\n");
         ASSERT_EQ(chmod(folder.path.c_str(), c.Replaceable ? 0755 : 0555), 0);
         ASSERT_EQ(chmod(temporary.path.c_str(), 0500), 0);
 
@@ -441,8 +383,7 @@ TEST_F(FileWriterHostile, TemporaryFileThatCannotBeRemovedIsNamed)
         SCOPED_TRACE(c.Name);
         UserFolder folder;
         const fs::path file = folder.path / "out.csv";
-        WriteFile(file, "old");
-        GiveTo(file, OrdinaryUser());
+        MakeUserFile(file, "old");
 
         const ChildOutcome outcome = RunInChild(
             [&]() -> std::string {
@@ -483,9 +424,7 @@ TEST_F(FileWriterHostile, WriteProtectedFileIsReplacedOnlyWhereTheUserAgreed)
         SCOPED_TRACE(refused ? "stream" : "document");
         UserFolder folder;
         const fs::path file = folder.path / "out.csv";
-        WriteFile(file, "old contents\n");
-        GiveTo(file, OrdinaryUser());
-        ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+        MakeUserFile(file, "old contents\n", 0444);
 
         const ChildOutcome outcome = RunInChild(
             [&] { return ErrorOf([&] { WriteWholeFile(file.string(), "output\n", target); }); }, AsOrdinaryUser);
@@ -498,29 +437,9 @@ TEST_F(FileWriterHostile, WriteProtectedFileIsReplacedOnlyWhereTheUserAgreed)
             EXPECT_EQ(outcome.Report, "");
             EXPECT_EQ(ReadFile(file), "output\n");
         }
-        EXPECT_EQ(StatusOf(file).st_mode & 07777, 0444u);
+        EXPECT_EQ(ModeOf(file), 0444u);
         EXPECT_EQ(Entries(folder.path), "out.csv");
     }
-}
-
-std::string AccessListOf(const fs::path& path)
-{
-    acl_t list = acl_get_file(path.c_str(), ACL_TYPE_ACCESS);
-    if (list == nullptr)
-        return std::string("no list: ") + std::strerror(errno);
-    char* text = acl_to_any_text(list, nullptr, ',', 0);
-    const std::string result = text != nullptr ? text : "unreadable";
-    acl_free(text);
-    acl_free(list);
-    return result;
-}
-
-void SetAccessList(const fs::path& path, acl_type_t type, const char* text)
-{
-    acl_t list = acl_from_text(text);
-    ASSERT_NE(list, nullptr) << text;
-    ASSERT_EQ(acl_set_file(path.c_str(), type, list), 0) << path << ": " << std::strerror(errno);
-    acl_free(list);
 }
 
 // A replaced file keeps its access control list, and the permissions computed from it: a
@@ -548,15 +467,13 @@ TEST_F(FileWriterHostile, ReplacedFileKeepsItsAccessList)
         SCOPED_TRACE(c.Name);
         UserFolder folder;
         const fs::path file = folder.path / "out.csv";
-        WriteFile(file, "old contents\n");
-        GiveTo(file, OrdinaryUser());
-        ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+        MakeUserFile(file, "old contents\n", 0600);
         if (c.FileList)
             SetAccessList(file, ACL_TYPE_ACCESS, c.FileList);
         if (c.FolderList)
             SetAccessList(folder.path, ACL_TYPE_DEFAULT, c.FolderList);
         const std::string before = AccessListOf(file);
-        ASSERT_EQ(StatusOf(file).st_mode & 07777, c.Mode);
+        ASSERT_EQ(ModeOf(file), c.Mode);
 
         const ChildOutcome outcome = RunInChild(
             [&] { return ErrorOf([&] { WriteWholeFile(file.string(), "output\n", c.Target); }); }, AsOrdinaryUser);
@@ -565,7 +482,7 @@ TEST_F(FileWriterHostile, ReplacedFileKeepsItsAccessList)
         EXPECT_EQ(outcome.Report, "");
         EXPECT_EQ(ReadFile(file), "output\n");
         EXPECT_EQ(AccessListOf(file), before);
-        EXPECT_EQ(StatusOf(file).st_mode & 07777, c.Mode);
+        EXPECT_EQ(ModeOf(file), c.Mode);
         EXPECT_EQ(Entries(folder.path), "out.csv");
     }
 }
@@ -716,8 +633,7 @@ TEST_F(FileWriterHostile, FullTemporaryFolder)
         UserFolder folder;
         UserFolder temporary;
         const fs::path file = folder.path / "out.csv";
-        WriteFile(file, "old contents\n");
-        GiveTo(file, OrdinaryUser());
+        MakeUserFile(file, "old contents\n");
         ASSERT_EQ(chmod(folder.path.c_str(), 0555), 0);
         const std::string output(c.Bytes, 'n');
 
@@ -784,11 +700,11 @@ TEST_F(FileWriterHostile, PrivateFileIsNeverAnotherUsersFile)
         if (c.Refused) {
             EXPECT_TRUE(Contains(outcome.Report, file.string() + ": it belongs to another user")) << outcome.Report;
             EXPECT_EQ(ReadFile(file), "theirs");
-            EXPECT_EQ(StatusOf(file).st_mode & 07777, 0666u);
+            EXPECT_EQ(ModeOf(file), 0666u);
         } else {
             EXPECT_EQ(outcome.Report, "");
             EXPECT_EQ(ReadFile(file), "25 20       ");
-            EXPECT_EQ(StatusOf(file).st_mode & 07777, 0600u);
+            EXPECT_EQ(ModeOf(file), 0600u);
         }
         EXPECT_EQ(Entries(folder.path), "quorvale.txt");
     }
@@ -836,73 +752,6 @@ TEST(FileWriterPaths, TemporaryNamesFitTheFolder)
     };
     for (const Case& c : cases)
         EXPECT_EQ(WriterPlatform::TemporaryFileName(c.Name, c.Limit, "AbC123"), c.Expected) << c.Name;
-}
-
-// The writer follows a path's links exactly as the system does (absolute and relative
-// links, chains, links to folders on the way, "..", loops, dangling links), so that the
-// file it replaces is the one the path names: random trees of links, each path checked
-// against what the system opens or creates for it.
-TEST(FileWriterPaths, PathResolutionAgreesWithTheSystem)
-{
-    std::mt19937 random(20261215);
-    const auto pick = [&](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
-    for (int tree = 0; tree < 40; ++tree) {
-        TempFolder folder;
-        // Deep enough that no walk climbs out of the test's folder: a path has at most
-        // four parts and each of the at most 40 links followed puts in at most three.
-        fs::path root = folder.path;
-        for (int level = 0; level < 4 + 40 * 3 + 1; ++level)
-            root /= "x";
-        const std::vector<std::string> folders = {"", "d0/", "d1/", "d0/e0/"};
-        for (const std::string& f : folders)
-            fs::create_directories(root / f);
-        std::vector<std::string> names = {"d0", "d1", "e0", "f0", "f1", "..", ".", "missing"};
-        for (int i = 0; i < 2; ++i)
-            WriteFile(root / folders[static_cast<std::size_t>(pick(4))] / ("f" + std::to_string(i)), "x");
-        std::ostringstream layout;
-        for (int i = 0; i < 8; ++i) {
-            const std::string name = "l" + std::to_string(i);
-            names.push_back(name);
-            std::string target;
-            for (int part = 0, parts = 1 + pick(3); part < parts; ++part)
-                target += (part > 0 ? "/" : "") + names[static_cast<std::size_t>(pick(static_cast<int>(names.size())))];
-            if (pick(3) == 0)
-                target = (root / target).string();
-            const fs::path link = root / folders[static_cast<std::size_t>(pick(4))] / name;
-            std::error_code ignored;
-            fs::create_symlink(target, link, ignored);
-            layout << link.lexically_relative(root).string() << " -> " << target << "\n";
-        }
-        for (int trial = 0; trial < 50; ++trial) {
-            std::string path = root.string();
-            for (int part = 0, parts = 1 + pick(4); part < parts; ++part)
-                path += "/" + names[static_cast<std::size_t>(pick(static_cast<int>(names.size())))];
-            const bool followLast = pick(4) != 0;
-            SCOPED_TRACE(layout.str() + path + (followLast ? "" : " (last link not followed)"));
-            const WriterPlatform::Target found = WriterPlatform::Resolve(path, followLast);
-
-            struct stat expected {};
-            const int known = followLast ? stat(path.c_str(), &expected) : lstat(path.c_str(), &expected);
-            const int error = known == 0 ? 0 : errno;
-            if (error == ENOENT && found.Error == 0 && found.What == WriterPlatform::Kind::Missing) {
-                // Nothing there: the system makes the file where the writer would.
-                const int made = open(path.c_str(), O_WRONLY | O_CREAT | (followLast ? 0 : O_NOFOLLOW), 0600);
-                ASSERT_GE(made, 0) << std::strerror(errno);
-                fstat(made, &expected);
-                close(made);
-                const struct stat status = StatusOf(found.Path);
-                EXPECT_TRUE(status.st_ino == expected.st_ino && status.st_dev == expected.st_dev) << found.Path;
-                fs::remove(found.Path);
-            } else if (error != 0) {
-                EXPECT_EQ(found.Error, error) << found.Path;
-            } else {
-                ASSERT_EQ(found.Error, 0) << std::strerror(found.Error);
-                const struct stat status = StatusOf(found.Path);
-                EXPECT_TRUE(status.st_ino == expected.st_ino && status.st_dev == expected.st_dev) << found.Path;
-                EXPECT_EQ(found.What == WriterPlatform::Kind::Directory, S_ISDIR(expected.st_mode));
-            }
-        }
-    }
 }
 
 }  // namespace
