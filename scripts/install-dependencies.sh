@@ -13,7 +13,8 @@ if [[ "${1:-}" == "--tests" ]]; then
     packages+=(libgtest-dev libutfcpp-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick cups
                printer-driver-cups-pdf poppler-utils desktop-file-utils time locales
                mandoc groff-base appstream lintian dpkg-dev file openbox
-               clang libclang-rt-dev libmpfr-dev valgrind fonts-dejavu-core build-essential debhelper)
+               clang libclang-rt-dev libmpfr-dev valgrind fonts-dejavu-core build-essential debhelper
+               ccache)
 fi
 
 missing=()

@@ -105,18 +105,20 @@ cupsd -f -c "$folder/etc/cupsd.conf" -s "$folder/etc/cups-files.conf" </dev/null
 echo $! >"$pid_file"
 
 export CUPS_SERVER="$socket"
-for _ in $(seq 1 100); do
-    [[ -S $socket ]] && timeout 5 lpstat -r 2>/dev/null | grep -q "is running" && break
+# Generous limits: a machine busy with other work starts cupsd slowly.
+end=$((SECONDS + 120))
+while [[ $SECONDS -lt $end ]]; do
+    [[ -S $socket ]] && timeout 60 lpstat -r 2>/dev/null | grep -q "is running" && break
     sleep 0.1
 done
-if ! timeout 5 lpstat -r 2>/dev/null | grep -q "is running"; then
+if ! timeout 60 lpstat -r 2>/dev/null | grep -q "is running"; then
     echo "private-cups.sh: cupsd did not start:" >&2
     cat "$folder/log/cupsd.out" "$folder/log/error_log" >&2 2>/dev/null || true
     exit 1
 fi
-timeout 30 lpadmin -p "$queue" -E -v file:///dev/null -P "$ppd" 2>&1 | grep -v "drivers are deprecated" >&2 || true
-timeout 30 lpadmin -d "$queue"
-if ! timeout 5 lpstat -d | grep -q ": $queue\$"; then
+timeout 120 lpadmin -p "$queue" -E -v file:///dev/null -P "$ppd" 2>&1 | grep -v "drivers are deprecated" >&2 || true
+timeout 120 lpadmin -d "$queue"
+if ! timeout 60 lpstat -d | grep -q ": $queue\$"; then
     echo "private-cups.sh: the queue $queue did not become the default printer." >&2
     exit 1
 fi

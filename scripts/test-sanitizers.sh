@@ -6,9 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-dependencies.sh --tests
+source scripts/compiler-cache.sh
 
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
-cmake -S . -B build-sanitizers -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+cmake -S . -B build-sanitizers -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ "${compiler_cache[@]}" \
     -DPELK_BUILD_GUI=OFF -DPELK_BUILD_BENCHMARKS=OFF -DPELK_BUILD_BATCH=ON \
     -DCMAKE_CXX_FLAGS="$sanitize -fno-omit-frame-pointer -DPELK_SANITIZED" \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitize" >/dev/null

@@ -176,7 +176,7 @@ WaitingRun StartWaitingRun(Launch launch, const fs::path& folder)
     EXPECT_EQ(write(run.Input, rows.data(), rows.size()), static_cast<ssize_t>(rows.size()));
     // The temporary file is made before the first row is read.
     bool temporarySeen = false;
-    for (int i = 0; i < 1000 && !temporarySeen; ++i) {
+    for (int i = 0; i < 12000 && !temporarySeen; ++i) {
         temporarySeen = Entries(folder).size() == 2;
         if (!temporarySeen)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -5,6 +5,10 @@
 xvfb_pid=""
 program_pid=""
 screenshot_dir=""
+# How long to wait for something that must happen (a window, the focus, a file): generous, so
+# that a machine busy with other work is slow but never wrong; nothing is decided by a shorter
+# wait.
+readonly e2e_deadline="${PELK_TEST_DEADLINE:-120}"
 
 log() { printf '[e2e] %s\n' "$*"; }
 
@@ -46,13 +50,12 @@ start_x_server()
     Xvfb -displayfd 3 -screen 0 "$size" -dpi 96 -nolisten tcp -noreset 3>"$display_file" \
         >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    local i
-    for ((i = 0; i < 100; ++i)); do
-        [[ -s "$display_file" ]] && break
+    local end=$((SECONDS + e2e_deadline))
+    while [[ ! -s "$display_file" && $SECONDS -lt $end ]]; do
         kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
         sleep 0.1
     done
-    [[ -s "$display_file" ]] || fail "Xvfb did not report its display within 10 s"
+    [[ -s "$display_file" ]] || fail "Xvfb did not report its display within $e2e_deadline s"
     export DISPLAY=":$(head -n1 "$display_file")"
     log "X server on $DISPLAY"
 }
@@ -99,10 +102,19 @@ visible_window()
     xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true
 }
 
+# The deadline for a wait: the one given, but never less than the common deadline.
+deadline_of()
+{
+    local given="${1:-0}"
+    echo $((given > e2e_deadline ? given : e2e_deadline))
+}
+
 wait_for_window()
 {
-    local pattern="$1" timeout="${2:-10}" id="" i
-    for ((i = 0; i < timeout * 10; ++i)); do
+    local pattern="$1" timeout id=""
+    timeout=$(deadline_of "${2:-}")
+    local end=$((SECONDS + timeout))
+    while [[ $SECONDS -lt $end ]]; do
         id=$(visible_window "$pattern")
         [[ -n "$id" ]] && { echo "$id"; return 0; }
         kill -0 "$program_pid" 2>/dev/null || fail "the program ended while a window \"$pattern\" was awaited"
@@ -113,8 +125,10 @@ wait_for_window()
 
 wait_window_gone()
 {
-    local pattern="$1" timeout="${2:-10}" i
-    for ((i = 0; i < timeout * 10; ++i)); do
+    local pattern="$1" timeout
+    timeout=$(deadline_of "${2:-}")
+    local end=$((SECONDS + timeout))
+    while [[ $SECONDS -lt $end ]]; do
         [[ -z "$(visible_window "$pattern")" ]] && return 0
         sleep 0.1
     done
@@ -125,12 +139,12 @@ wait_window_gone()
 # new window holds the X input focus.
 wait_for_focus()
 {
-    local id="$1" i
-    for ((i = 0; i < 50; ++i)); do
+    local id="$1" end=$((SECONDS + e2e_deadline))
+    while [[ $SECONDS -lt $end ]]; do
         [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$id" ]] && return 0
         sleep 0.1
     done
-    fail "window $id did not receive the keyboard focus"
+    fail "window $id did not receive the keyboard focus within $e2e_deadline s"
 }
 
 window_size()

@@ -259,7 +259,8 @@ shot save-dialog
 type_text "$saved_file"
 press Return
 wait_window_gone '^Save As$'
-for ((i = 0; i < 50; ++i)); do [[ -f "$saved_file" ]] && break; sleep 0.1; done
+end=$((SECONDS + e2e_deadline))
+while [[ ! -f "$saved_file" && $SECONDS -lt $end ]]; do sleep 0.1; done
 [[ -f "$saved_file" ]] || fail "Save Output wrote no file \"$saved_file\""
 if ! cmp -s "$saved_file" "$here/expected/session-results.txt"; then
     diff <(cat -A "$here/expected/session-results.txt") <(cat -A "$saved_file") >&2 || true
@@ -293,17 +294,16 @@ expect_bytes "$previous_data" '4.567 3.456       ' "previous-data file after typ
 log "back on the worksheet, Clear Data deletes the previous-data file"
 worksheet=$(return_to_worksheet)
 click_at "$worksheet" "$clear_x" "$clear_y"
-for ((i = 0; i < 50; ++i)); do [[ -e "$previous_data" ]] || break; sleep 0.1; done
+end=$((SECONDS + e2e_deadline))
+while [[ -e "$previous_data" && $SECONDS -lt $end ]]; do sleep 0.1; done
 expect_no_file "$previous_data" "after Clear Data"
 
 log "Exit in the worksheet answered Yes ends the program"
 click_at "$worksheet" "$exit_x" "$compute_y"
 answer_box Confirm y
-for ((i = 0; i < 100; ++i)); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$program_pid" 2>/dev/null && fail "the program still runs 10 s after Exit answered Yes"
+end=$((SECONDS + e2e_deadline))
+while kill -0 "$program_pid" 2>/dev/null && [[ $SECONDS -lt $end ]]; do sleep 0.1; done
+kill -0 "$program_pid" 2>/dev/null && fail "the program still runs $e2e_deadline s after Exit answered Yes"
 status=0
 wait "$program_pid" || status=$?
 program_pid=""

@@ -36,12 +36,12 @@ readonly screen_width=1280 screen_height=1024
 # Waits until the window manager has framed the window (it then sets _NET_FRAME_EXTENTS).
 wait_for_frame()
 {
-    local id="$1" i
-    for ((i = 0; i < 100; ++i)); do
+    local id="$1" end=$((SECONDS + e2e_deadline))
+    while [[ $SECONDS -lt $end ]]; do
         xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= ' && return 0
         sleep 0.1
     done
-    fail "the window manager put no frame round window $id within 10 s"
+    fail "the window manager put no frame round window $id within $e2e_deadline s"
 }
 
 # Prints the frame's left, top, width and height: the client's place on the screen and the
@@ -61,9 +61,10 @@ frame_geometry()
 # need a moment to move it there.
 expect_frame_centred()
 {
-    local id="$1" what="$2" left top width height title_bar margin_x margin_y i
+    local id="$1" what="$2" left top width height title_bar margin_x margin_y
     wait_for_frame "$id"
-    for ((i = 0; i < 50; ++i)); do
+    local end=$((SECONDS + e2e_deadline))
+    while [[ $SECONDS -lt $end ]]; do
         read -r left top width height title_bar < <(frame_geometry "$id")
         margin_x=$((screen_width - width - 2 * left))
         margin_y=$((screen_height - height - 2 * top))
@@ -83,12 +84,13 @@ start_x_server "${screen_width}x${screen_height}x24" "$work"
 HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm_pid=$!
-for ((i = 0; i < 100; ++i)); do
+end=$((SECONDS + e2e_deadline))
+while [[ $SECONDS -lt $end ]]; do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     kill -0 "$wm_pid" 2>/dev/null || fail "openbox did not start: $(cat "$work/openbox.log")"
     sleep 0.1
 done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "openbox did not start within 10 s"
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "openbox did not start within $e2e_deadline s"
 
 start_program "$program" "$work"
 worksheet=$(wait_for_window '^PELK\.EXE: ' 20)

@@ -203,6 +203,7 @@ expected_files=(
     usr/share/doc/pelk/copyright
     usr/share/doc/pelk/changelog.gz
     usr/share/doc/pelk/method.md
+    usr/share/doc/pelk/files.md
 )
 for file in "${expected_files[@]}"; do
     [[ -f $root/$file ]] || fail "the package lacks /$file"

@@ -172,7 +172,7 @@ QString RealPrintTest::WaitForNewJobDocument(int previousJob)
     QElapsedTimer timer;
     timer.start();
     int job = 0;
-    while (timer.elapsed() < 60000) {
+    while (timer.elapsed() < 300000) {
         const QList<int> jobs = SpooledJobs();
         if (!jobs.isEmpty() && jobs.last() > previousJob) {
             job = jobs.last();

@@ -12,10 +12,21 @@ export const ChromiumFlags = [
     "--disable-background-networking", "--disable-component-update", "--disable-sync",
 ];
 
+// How long a step may wait for the page (a click, an element, a download): generous, so that a
+// machine busy with other work is slow but never wrong.
+export const DeadlineMs = Number(process.env.PELK_TEST_DEADLINE ?? 120) * 1000;
+
 // A browser with one default context; more contexts (another language, offline) come from
-// browser.newContext().
+// browser.newContext(). Every context waits up to DeadlineMs.
 export async function launchBrowser(contextOptions = {}) {
-    const browser = await chromium.launch({ executablePath: ChromiumPath, headless: true, args: ChromiumFlags });
+    const browser = await chromium.launch({ executablePath: ChromiumPath, headless: true, args: ChromiumFlags,
+                                            timeout: DeadlineMs });
+    const plainNewContext = browser.newContext.bind(browser);
+    browser.newContext = async (options) => {
+        const context = await plainNewContext(options);
+        context.setDefaultTimeout(DeadlineMs);
+        return context;
+    };
     const context = await browser.newContext(contextOptions);
     return {
         browser,
