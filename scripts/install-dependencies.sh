@@ -7,14 +7,15 @@ set -euo pipefail
 # libqt6svg6 draws the SVG icon; Liberation Sans is the font the layout is measured with.
 packages=(cmake g++ make pkg-config qt6-base-dev libqt6printsupport6 qt6-qpa-plugins libqt6svg6 libgl-dev
           libcsv-dev libcli11-dev libicu-dev fonts-liberation2 scdoc gzip)
-# For the tests: build-essential and debhelper build the package through debian/, DejaVu is
-# the fallback font a window test measures the captions with.
+# For the tests: build-essential and debhelper build the package through debian/, autopkgtest
+# runs its tests, flatpak-builder reads the Flatpak manifest, librsvg2-bin draws the PNG icons
+# from the SVG; DejaVu is the fallback font a window test measures the captions with.
 if [[ "${1:-}" == "--tests" ]]; then
     packages+=(libgtest-dev libutfcpp-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick cups
                printer-driver-cups-pdf poppler-utils desktop-file-utils time locales
                mandoc groff-base appstream lintian dpkg-dev file openbox
                clang libclang-rt-dev libmpfr-dev valgrind fonts-dejavu-core build-essential debhelper
-               ccache)
+               ccache autopkgtest flatpak-builder librsvg2-bin)
 fi
 
 missing=()
