@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The upstream release tarball, made from a release tag: the tagged tree as it is, under the
-# folder pelk-VERSION/, written as pelk_VERSION.orig.tar.xz, the name dpkg-source looks for
-# beside the unpacked sources when it builds the Debian source package. debian/ stays in it:
-# `cmake --install` of the tarball installs the copyright and changelog from there, and
-# dpkg-source takes debian/ from the packaging all the same. The same tag gives the same
-# bytes: git archive stamps every file with the tagged commit's time.
+# The upstream release tarball, made from a release tag: the tagged tree without debian/ (a
+# distribution's packaging travels beside the tarball, in the source package's own
+# debian.tar), under the folder pelk-VERSION/, written as pelk_VERSION.orig.tar.xz, the name
+# dpkg-source looks for beside the unpacked sources. The same tag gives the same bytes: git
+# archive stamps every file with the tagged commit's time.
 #
 #   scripts/make-orig-tarball.sh [TAG [OUTPUT_FOLDER]]
 #
@@ -29,6 +28,6 @@ version="$(git show "$tag:CMakeLists.txt" | project_version)"
 
 output="$output_folder/pelk_$version.orig.tar.xz"
 trap 'rm -f "$output.part"' EXIT
-git archive --format=tar --prefix="pelk-$version/" "$tag" | xz -9 -T1 -c >"$output.part"
+git archive --format=tar --prefix="pelk-$version/" "$tag" -- . ':(exclude)debian' | xz -9 -T1 -c >"$output.part"
 mv "$output.part" "$output"
 printf '%s\n' "$output"

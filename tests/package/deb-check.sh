@@ -4,7 +4,7 @@
 # dpkg-buildpackage:
 #
 #  1. the upstream tarball made from a release tag by scripts/make-orig-tarball.sh (in a
-#     repository of the tracked sources, tagged here), unpacked as it is: the source
+#     repository of the tracked sources, tagged here), with debian/ beside it: the source
 #     package (3.0 quilt) and the binary packages, checked with lintian --pedantic -I: any
 #     tag that is shown fails, so every tag left is explained in a lintian-overrides file;
 #  2. at the same time, the binary packages again in another folder from the same sources
@@ -93,15 +93,18 @@ fi
 orig="pelk_$version.orig.tar.xz"
 (cd "$upstream" && bash scripts/make-orig-tarball.sh) >"$work/orig.log" 2>&1 && [[ -f $work/$orig ]] ||
     { cat "$work/orig.log" >&2; fail "scripts/make-orig-tarball.sh made no ../$orig"; finish; }
-# The tarball holds the tagged files, each under pelk-VERSION/, and nothing else.
+# The tarball holds the tagged files but debian/, each under pelk-VERSION/, and nothing else.
 tar -tJf "$work/$orig" | grep -v '/$' | LC_ALL=C sort >"$work/orig.list" || fail "$orig is no xz tarball"
-git -C "$upstream" ls-tree -r --name-only "v$version" | sed "s|^|pelk-$version/|" | LC_ALL=C sort >"$work/tag.list"
-diff "$work/tag.list" "$work/orig.list" >&2 || fail "$orig does not hold exactly the tagged files under pelk-$version/"
+git -C "$upstream" ls-tree -r --name-only "v$version" | grep -v '^debian/' | sed "s|^|pelk-$version/|" |
+    LC_ALL=C sort >"$work/tag.list"
+diff "$work/tag.list" "$work/orig.list" >&2 ||
+    fail "$orig does not hold exactly the tagged files but debian/ under pelk-$version/"
 
-# Two trees from the same tarball, one for each build; the second deeper, of another name.
+# Two trees from the same tarball and debian/, one for each build; the second deeper, of
+# another name. A distribution's tree: the tarball unpacked, debian/ put into it.
 for folder in "$work/first" "$work/second/elsewhere"; do
-    cp "$work/$orig" "$folder/" && tar -C "$folder" -xJf "$work/$orig" ||
-        { fail "unpacking $orig into $folder failed"; finish; }
+    cp "$work/$orig" "$folder/" && tar -C "$folder" -xJf "$work/$orig" &&
+        cp -a "$upstream/debian" "$folder/pelk-$version/" || { fail "unpacking $orig into $folder failed"; finish; }
 done
 
 # No compiler cache may serve the pair: a cached object would hide a build that is not
@@ -203,6 +206,7 @@ expected_files=(
     usr/share/doc/pelk/changelog.Debian.gz
     usr/share/doc/pelk/method.md
     usr/share/doc/pelk/files.md
+    usr/share/lintian/overrides/pelk
 )
 for file in "${expected_files[@]}"; do
     [[ -f $root/$file ]] || fail "the package lacks /$file"
