@@ -9,13 +9,14 @@ packages=(cmake g++ make pkg-config qt6-base-dev libqt6printsupport6 qt6-qpa-plu
           libcsv-dev libcli11-dev libicu-dev fonts-liberation2 scdoc gzip)
 # For the tests: build-essential and debhelper build the package through debian/, autopkgtest
 # runs its tests, flatpak-builder reads the Flatpak manifest, librsvg2-bin draws the PNG icons
-# from the SVG; DejaVu is the fallback font a window test measures the captions with.
+# from the SVG; DejaVu is the fallback font a window test measures the captions with, Python's
+# csv module reads pelk-batch's output back.
 if [[ "${1:-}" == "--tests" ]]; then
     packages+=(libgtest-dev libutfcpp-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick cups
                printer-driver-cups-pdf poppler-utils desktop-file-utils time locales
                mandoc groff-base appstream lintian dpkg-dev file openbox
                clang libclang-rt-dev libmpfr-dev valgrind fonts-dejavu-core build-essential debhelper
-               ccache autopkgtest flatpak-builder librsvg2-bin)
+               ccache python3 autopkgtest flatpak-builder librsvg2-bin)
 fi
 
 missing=()

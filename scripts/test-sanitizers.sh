@@ -14,6 +14,7 @@ cmake -S . -B build-sanitizers -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COM
     -DCMAKE_CXX_FLAGS="$sanitize -fno-omit-frame-pointer -DPELK_SANITIZED" \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitize" >/dev/null
 cmake --build build-sanitizers -j"$(nproc)" --target core_tests batch_tests batch_output_tests refuse_fchmod pelk-batch golden_table \
+    file_writer_call_tests record_file_calls write_through_writer \
     decimal_tables_generator
 
 export ASAN_OPTIONS="detect_leaks=1:exitcode=86:strict_string_checks=1:check_initialization_order=1:detect_stack_use_after_return=1"

@@ -66,6 +66,21 @@ test("the worked examples, typed as a person types them, give pelk-batch's repor
     }
 });
 
+test("Compute captions the results window: its visible heading and the section's accessible name", async () => {
+    const s = await session();
+    const { page } = s;
+    const caption = `Results viewer: ${title}`;
+    await enterScores(page, "25", "20");
+    await page.click("#cmdCompute");
+    assert.ok(await isShown(page, "frmTemplateResults"));
+    assert.equal(await page.locator("#frmTemplateResultsCaption").textContent(), caption);
+    // The name the browser gives the section (from its aria-labelledby), as a screen reader hears it.
+    const named = page.getByRole("region", { name: caption, exact: true });
+    assert.equal(await named.count(), 1, "one region named by the caption");
+    assert.equal(await named.getAttribute("id"), "frmTemplateResults");
+    await s.close();
+});
+
 test("a German browser writes its reports and messages with the decimal comma, as the desktop under de_DE", async () => {
     const s = await session({ context: { locale: "de-DE" } });
     const { page } = s;

@@ -5,7 +5,10 @@
 #include <mpfr.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <random>
+#include <string>
 
 #include "core/arithmetic/ExpTestHooks.h"
 #include "core/arithmetic/Extended.h"
@@ -142,6 +145,47 @@ TEST(ExpAgainstMpfr, IntegratorPoints)
             }
         }
     }
+    EXPECT_EQ(failures, 0);
+}
+
+// The arguments whose exponential lies nearest a rounding boundary (exp-hard-cases.txt, from
+// core/arithmetic/tools/FindExpHardCases.cpp): so near that the fast path's rounding test
+// cannot settle them, they go to the slow path, and both roads to exp round them as MPFR does.
+TEST(ExpAgainstMpfr, ArgumentsNextToARoundingBoundaryGoToTheSlowPath)
+{
+    std::ifstream list(EXP_HARD_CASES);
+    ASSERT_TRUE(list) << EXP_HARD_CASES;
+    Reference reference;
+    std::string line, within;
+    int failures = 0, inList = 0;
+    while (std::getline(list, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        if (line.rfind("within ", 0) == 0) {
+            if (!within.empty()) {
+                EXPECT_GT(inList, 0) << "no argument within 2^" << within;
+            }
+            within = line.substr(7);
+            inList = 0;
+            continue;
+        }
+        unsigned signExponent = 0;
+        unsigned long long significand = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%4X:%16llX", &signExponent, &significand), 2) << line;
+        ASSERT_FALSE(within.empty()) << line;
+        ++inList;
+        const ExtendedBits x{significand, static_cast<std::uint16_t>(signExponent)};
+        const ExtendedBits expected = reference.Exp(x);
+        ExtendedBits fast;
+        const bool taken = extended_detail::ExpBitsFastPath(x, fast);
+        const ExtendedBits full = ExpBits(x);
+        const ExtendedBits inlined = Exp(Extended::FromBits(x)).Bits();
+        if ((taken || !(full == expected) || !(inlined == expected)) && ++failures <= 10)
+            ADD_FAILURE() << "exp(" << Hex(x) << "), within 2^" << within << " ulp of a boundary: "
+                          << (taken ? "taken by the fast path as " + Hex(fast) + "; " : "") << "ExpBits "
+                          << Hex(full) << ", Exp " << Hex(inlined) << ", MPFR " << Hex(expected);
+    }
+    EXPECT_GT(inList, 0) << "no argument within 2^" << within;
     EXPECT_EQ(failures, 0);
 }
 
