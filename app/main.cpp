@@ -19,6 +19,9 @@ int main(int argc, char* argv[])
     // Under a file-size limit (ulimit -f), a save that passes it shows "File too large" and
     // keeps the results, rather than the signal ending the program.
     IgnoreFileSizeLimitSignal();
+    // A signal that ends the program during Save Output or the data file's write (a logout,
+    // kill, a CPU limit) first removes the temporary file.
+    RemoveTemporaryFileOnSignals();
     // --help, --version and usage errors are answered before any window or display exists.
     if (const std::optional<int> status = AnswerCommandLine(argc, argv))
         return *status;

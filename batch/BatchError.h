@@ -1,13 +1,5 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <stdexcept>
-#include <string>
-
-// A failure that ends the run with exit status 2: a usage error, a missing column, a
-// malformed CSV, an unreadable input or an unwritable output. The message names the file
-// (and the line, where there is one).
-class BatchError : public std::runtime_error {
-public:
-    explicit BatchError(const std::string& message) : std::runtime_error(message) {}
-};
+// The run's failures are the core's: the page's runs end with the same ones.
+#include "core/csv/BatchError.h"

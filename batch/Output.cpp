@@ -7,6 +7,8 @@
 #include <mutex>
 #include <thread>
 
+#include <unistd.h>
+
 #include "batch/BatchError.h"
 #include "core/files/FileWriter.h"
 
@@ -114,4 +116,9 @@ void Output::Commit()
 std::string Output::Abandon()
 {
     return file ? file->Abandon() : std::string();
+}
+
+bool Output::WritesStraightInto(int descriptor) const
+{
+    return file ? file->WritesStraightInto(descriptor) : SameRegularFile(STDOUT_FILENO, descriptor);
 }

@@ -32,6 +32,9 @@ public:
     // Gives the output up after a failure: what to tell about a temporary file that could
     // not be removed, else "".
     std::string Abandon();
+    // Whether the results go, as they are written, into the regular file open on the
+    // descriptor.
+    bool WritesStraightInto(int descriptor) const;
 
 private:
     void Flush();

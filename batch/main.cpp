@@ -15,7 +15,6 @@
 
 #include "batch/Batch.h"
 #include "batch/BatchError.h"
-#include "batch/CsvReader.h"
 #include "batch/LocaleSeparator.h"
 #include "batch/Output.h"
 #include "core/text/DecimalSeparator.h"
@@ -39,15 +38,26 @@ int main(int argc, char** argv)
     app.add_option("--format", format, "csv (the input columns and the results) or report "
                                        "(the worksheet's results text)")
         ->check(CLI::IsMember({"csv", "report"}));
-    app.add_option("-o,--output", outputPath, "Output file, replaced only when complete "
-                                              "(default: standard output)");
-    app.add_option("INPUT", inputPath, "CSV file with a header row (default: standard input)");
+    const CLI::Option* outputOption = app.add_option("-o,--output", outputPath,
+                                                     "Output file, replaced only when complete (default, "
+                                                     "or -: standard output)");
+    const CLI::Option* inputOption =
+        app.add_option("INPUT", inputPath, "CSV file with a header row (default, or -: standard input)");
     app.set_version_flag("--version", VersionText("pelk-batch"));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         const int status = app.exit(error);
         return status == 0 ? 0 : 2;
+    }
+    // An empty name is no file: it must not quietly mean a standard stream.
+    if (outputOption->count() > 0 && outputPath.empty()) {
+        std::fprintf(stderr, "pelk-batch: -o: the output file name is empty (- is standard output)\n");
+        return 2;
+    }
+    if (inputOption->count() > 0 && inputPath.empty()) {
+        std::fprintf(stderr, "pelk-batch: the input file name is empty (- is standard input)\n");
+        return 2;
     }
 
     std::unique_ptr<Output> output;
@@ -74,16 +84,22 @@ int main(int argc, char** argv)
             input = file.get();
             inputName = inputPath;
         }
-        CsvReader reader(input, inputName);
         const bool onTerminal = isatty(STDERR_FILENO) != 0;
-        output = outputPath.empty() ? std::make_unique<Output>() : std::make_unique<Output>(outputPath, onTerminal);
+        const bool standardOutput = outputPath.empty() || outputPath == "-";
+        // Closed when the program started, it now leads to the null device.
+        if (standardOutput && StandardDescriptorWasClosed(STDOUT_FILENO))
+            throw BatchError("<stdout>: cannot write: standard output is closed");
+        output = standardOutput ? std::make_unique<Output>() : std::make_unique<Output>(outputPath, onTerminal);
+        // Results written into the file being read would be read again and mixed into it.
+        if (output->WritesStraightInto(fileno(input)))
+            throw BatchError(inputName + ": input file is output file");
 
         BatchOptions options;
         options.NartOption = !noNart;
         options.Format = format == "report" ? OutputFormat::Report : OutputFormat::Csv;
         options.ShowProgress = onTerminal;
         options.DecimalSeparator = ReportDecimalSeparator(EnvironmentDecimalSeparator());
-        status = RunBatch(reader, *output, options, stderr);
+        status = RunBatch(input, inputName, *output, options, stderr);
         output->Commit();
         return status;
     } catch (const TemporaryFileLeft& left) {
@@ -94,7 +110,7 @@ int main(int argc, char** argv)
     } catch (const BatchError& error) {
         std::fprintf(stderr, "pelk-batch: %s\n", error.what());
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "pelk-batch: out of memory\n");
+        std::fprintf(stderr, "pelk-batch: %s\n", OutOfMemoryText);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "pelk-batch: %s\n", error.what());
     }

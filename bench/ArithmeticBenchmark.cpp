@@ -2,9 +2,10 @@
 // The integer arithmetic against the x87 (bench/X87Conversion.h: the same conversion on the
 // x87's long double) on what pelk-batch computes for each row (the conversion and the
 // result columns) over typical rows, one typical row (raw 25, NART 20) and the worst case
-// (raw 30.1, NART 0: 524,289 density calls); one exp call against the C library's expl;
-// and the field reader on a 1 MB cell. After the runs it prints each goal's ratio of CPU
-// times (medians when run with --benchmark_repetitions) beside the goal.
+// (raw 30.1, NART 0: 524,289 density calls) beside a bare loop of as many density calls;
+// one exp call against the C library's expl; and the field reader on a 1 MB cell. After the
+// runs it prints each goal's ratio of CPU times (medians when run with
+// --benchmark_repetitions) beside the goal.
 
 #include <benchmark/benchmark.h>
 
@@ -18,9 +19,10 @@
 #include <vector>
 
 #include "bench/ArithmeticCases.h"
-#include "core/arithmetic/Extended.h"
+#include "core/arithmetic/ExtendedExp.h"
 #include "core/csv/BatchCsv.h"
 #include "core/scoring/FieldReader.h"
+#include "core/scoring/NormalDistribution.h"
 #include "core/scoring/ScoreConversion.h"
 
 namespace {
@@ -68,6 +70,21 @@ void BM_WorstCaseInteger(benchmark::State& state)
         benchmark::DoNotOptimize(ConvertScores(raw, 0.0, true));
 }
 BENCHMARK(BM_WorstCaseInteger)->Unit(benchmark::kMillisecond);
+
+// The worst case's floor: its density evaluations alone, at its points.
+void BM_NormalDensityFloor(benchmark::State& state)
+{
+    for (auto _ : state) {
+        // With z = 0 every point of the worst case is 0; reading it through a volatile keeps
+        // each call in the loop.
+        volatile double point = 0.0;
+        double sum = 0.0;
+        for (int i = 0; i < 524289; ++i)
+            sum += NormalDensity(point);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_NormalDensityFloor)->Unit(benchmark::kMillisecond);
 
 #if PELK_HAVE_X87
 volatile double typicalRaw = 25.0, typicalNart = 20.0, worstRaw = 0.0, worstNart = 0.0;

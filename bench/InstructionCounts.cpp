@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bench/ArithmeticCases.h"
-#include "core/arithmetic/Extended.h"
+#include "core/arithmetic/ExtendedExp.h"
 #include "core/csv/BatchCsv.h"
 #include "core/scoring/FieldReader.h"
 #include "core/scoring/ScoreConversion.h"

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/arithmetic/Extended.h"
+#include "core/arithmetic/ExtendedExp.h"
 
 namespace x87_conversion {
 

@@ -14,8 +14,8 @@
 
 #include "batch/Batch.h"
 #include "batch/BatchError.h"
-#include "batch/CsvReader.h"
 #include "batch/Output.h"
+#include "core/csv/CsvReader.h"
 
 namespace {
 
@@ -51,23 +51,24 @@ std::string StandardOutput()
 
 void CheckCsvShape(const std::string& bytes)
 {
-    if (bytes.empty())
+    // A header cell may begin with what reads as a UTF-16 byte-order mark: not CSV to read back.
+    if (bytes.empty() || bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0)
         return;
-    std::FILE* file = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
-    if (file == nullptr)
-        std::abort();
-    {
-        CsvReader reader(file, "<output>");
-        CsvRecord record;
-        std::size_t width = 0;
+    CsvReader reader("<output>");
+    CsvRecord record;
+    std::size_t width = 0;
+    const auto check = [&] {
         while (reader.Next(record)) {
             if (width == 0)
-                width = record.FieldCount;
-            if (record.FieldCount == 0 || record.FieldCount != width)
+                width = record.CellCount();
+            if (record.CellCount() == 0 || record.CellCount() != width)
                 std::abort();
         }
-    }
-    std::fclose(file);
+    };
+    reader.Feed(bytes);
+    check();
+    reader.Finish();
+    check();
 }
 
 }  // namespace
@@ -94,9 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ResetStandardOutput();
     int status = -1;
     try {
-        CsvReader reader(file, "<fuzz>");
         Output output;
-        status = RunBatch(reader, output, options, diagnostics);
+        status = RunBatch(file, "<fuzz>", output, options, diagnostics);
         output.Commit();
     } catch (const BatchError&) {
     }

@@ -14,8 +14,8 @@ set -euo pipefail
 packages=()
 for platform in "$@"; do
     case $platform in
-    clang) packages+=(clang libgtest-dev libcli11-dev libcsv-dev libicu-dev) ;;
-    aarch64) packages+=(g++-aarch64-linux-gnu qemu-user googletest libcli11-dev libcsv-dev:arm64 libicu-dev:arm64) ;;
+    clang) packages+=(clang libgtest-dev libcli11-dev libicu-dev libacl1-dev) ;;
+    aarch64) packages+=(g++-aarch64-linux-gnu qemu-user googletest libcli11-dev libicu-dev:arm64 libacl1-dev:arm64) ;;
     mingw) packages+=(g++-mingw-w64-x86-64-posix wine wine64 googletest) ;;
     wasm | web) packages+=(emscripten nodejs) ;;
     browser)
@@ -32,7 +32,7 @@ apt=(apt-get -o DPkg::Lock::Timeout=900)
 
 updated=false
 for package in "${packages[@]}"; do
-    # libcsv and ICU for arm64 come from Debian's multiarch archive.
+    # ICU and libacl for arm64 come from Debian's multiarch archive.
     if [[ $package == *:arm64 ]] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
         "${sudo[@]}" dpkg --add-architecture arm64
         "${sudo[@]}" "${apt[@]}" update -qq

@@ -9,11 +9,14 @@
 #
 #   private-cups.sh start FOLDER   start it in FOLDER (an empty folder; root needed)
 #   private-cups.sh stop FOLDER    stop it and remove FOLDER
+#   private-cups.sh halt FOLDER    stop the scheduler but keep FOLDER, its queue and spool, as
+#                                  a print service that is not running (for the print test)
+#   private-cups.sh resume FOLDER  start the halted scheduler again
 #
 # Every step has a time limit, so the script never hangs a test run.
 set -euo pipefail
 
-usage() { echo "usage: private-cups.sh start|stop FOLDER" >&2; exit 2; }
+usage() { echo "usage: private-cups.sh start|stop|halt|resume FOLDER" >&2; exit 2; }
 [[ $# -eq 2 ]] || usage
 action="$1"
 folder="$2"
@@ -24,23 +27,49 @@ ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
 socket="$folder/cups.sock"
 pid_file="$folder/cupsd.pid"
 
-stop() {
+halt() {
     if [[ -f $pid_file ]]; then
         local pid
         pid="$(cat "$pid_file")"
+        # A minute for a clean exit, in which cupsd writes down its jobs; then no mercy.
         if kill "$pid" 2>/dev/null; then
-            for _ in $(seq 1 50); do
-                kill -0 "$pid" 2>/dev/null || break
+            local end=$((SECONDS + 60))
+            while [[ $SECONDS -lt $end ]] && kill -0 "$pid" 2>/dev/null; do
                 sleep 0.1
             done
             kill -KILL "$pid" 2>/dev/null || true
         fi
+        rm -f "$pid_file"
     fi
-    rm -rf "$folder"
+}
+
+# In the foreground (-f) under our own control; the pid file lets stop find it.
+launch() {
+    cupsd -f -c "$folder/etc/cupsd.conf" -s "$folder/etc/cups-files.conf" </dev/null >>"$folder/log/cupsd.out" 2>&1 &
+    echo $! >"$pid_file"
+    export CUPS_SERVER="$socket"
+    # Generous limits: a machine busy with other work starts cupsd slowly.
+    local end=$((SECONDS + 120))
+    while [[ $SECONDS -lt $end ]]; do
+        [[ -S $socket ]] && timeout 60 lpstat -r 2>/dev/null | grep -q "is running" && break
+        sleep 0.1
+    done
+    if ! timeout 60 lpstat -r 2>/dev/null | grep -q "is running"; then
+        echo "private-cups.sh: cupsd did not start:" >&2
+        cat "$folder/log/cupsd.out" "$folder/log/error_log" >&2 2>/dev/null || true
+        exit 1
+    fi
 }
 
 case "$action" in
-stop) stop; exit 0 ;;
+stop) halt; rm -rf "$folder"; exit 0 ;;
+halt) halt; exit 0 ;;
+resume)
+    [[ -f $folder/etc/cupsd.conf ]] || { echo "private-cups.sh: no private CUPS in $folder" >&2; exit 1; }
+    [[ -f $pid_file ]] && kill -0 "$(cat "$pid_file")" 2>/dev/null && exit 0
+    launch
+    exit 0
+    ;;
 start) ;;
 *) usage ;;
 esac
@@ -100,22 +129,7 @@ PreserveJobHistory Yes
   Allow localhost
 </Location>
 CONF
-# In the foreground (-f) under our own control; the pid file lets stop find it.
-cupsd -f -c "$folder/etc/cupsd.conf" -s "$folder/etc/cups-files.conf" </dev/null >"$folder/log/cupsd.out" 2>&1 &
-echo $! >"$pid_file"
-
-export CUPS_SERVER="$socket"
-# Generous limits: a machine busy with other work starts cupsd slowly.
-end=$((SECONDS + 120))
-while [[ $SECONDS -lt $end ]]; do
-    [[ -S $socket ]] && timeout 60 lpstat -r 2>/dev/null | grep -q "is running" && break
-    sleep 0.1
-done
-if ! timeout 60 lpstat -r 2>/dev/null | grep -q "is running"; then
-    echo "private-cups.sh: cupsd did not start:" >&2
-    cat "$folder/log/cupsd.out" "$folder/log/error_log" >&2 2>/dev/null || true
-    exit 1
-fi
+launch
 timeout 120 lpadmin -p "$queue" -E -v file:///dev/null -P "$ppd" 2>&1 | grep -v "drivers are deprecated" >&2 || true
 timeout 120 lpadmin -d "$queue"
 if ! timeout 60 lpstat -d | grep -q ": $queue\$"; then

@@ -11,7 +11,7 @@ source scripts/compiler-cache.sh
 
 seconds="${PELK_FUZZ_SECONDS:-20}"
 targets=(fuzz_field_reader fuzz_previous_data fuzz_fixed_format fuzz_shortest_format fuzz_text_conversion
-         fuzz_batch_csv)
+         fuzz_batch_csv fuzz_csv_reader)
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ "${compiler_cache[@]}" \
     -DPELK_BUILD_GUI=OFF -DPELK_BUILD_TESTS=OFF -DPELK_BUILD_BENCHMARKS=OFF -DPELK_BUILD_BATCH=ON \

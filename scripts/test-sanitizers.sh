@@ -13,7 +13,7 @@ cmake -S . -B build-sanitizers -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COM
     -DPELK_BUILD_GUI=OFF -DPELK_BUILD_BENCHMARKS=OFF -DPELK_BUILD_BATCH=ON \
     -DCMAKE_CXX_FLAGS="$sanitize -fno-omit-frame-pointer -DPELK_SANITIZED" \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitize" >/dev/null
-cmake --build build-sanitizers -j"$(nproc)" --target core_tests batch_tests batch_output_tests refuse_fchmod pelk-batch golden_table \
+cmake --build build-sanitizers -j"$(nproc)" --target core_tests batch_tests batch_output_tests refuse_fchmod refuse_access_lists pelk-batch golden_table \
     file_writer_call_tests record_file_calls write_through_writer \
     decimal_tables_generator
 

@@ -5,7 +5,10 @@
 #   web/test/golden.test.mjs  the golden table's inputs through the page's core under node,
 #                             against tests/golden/expected.csv and pelk-batch's reports;
 #   web/test/page.test.mjs    the page in Debian's chromium, headless, driven by
-#                             playwright-core, with axe-core's WCAG 2.1 A and AA checks.
+#                             playwright-core, with axe-core's WCAG 2.1 A and AA checks;
+#   web/test/batch.test.mjs   "Score a file" in chromium against pelk-batch, byte for byte;
+#   web/test/serve.test.mjs   the page's file server under failing reads, cut downloads
+#                             and compression.
 # Any failure fails the stage. The reports are compared with a native pelk-batch: the one of
 # build-tests when that build has it, else one built in build-web/batch.
 set -euo pipefail
@@ -15,9 +18,6 @@ start=$SECONDS
 
 bash scripts/install-platform-dependencies.sh web browser
 bash scripts/build-web.sh
-# The tests' build of the bindings, with pelk-batch's result columns for the golden table.
-NODE_PATH=/usr/share/nodejs:/usr/lib/nodejs${NODE_PATH:+:$NODE_PATH} \
-    cmake --build build-web/core --target pelk_web_columns -j"$(nproc)"
 
 batch_build=$root/build-tests
 if ! grep -qs '^PELK_BUILD_BATCH:BOOL=ON' "$batch_build/CMakeCache.txt"; then
@@ -28,6 +28,7 @@ fi
 cmake --build "$batch_build" --target pelk-batch -j"$(nproc)"
 
 export PELK_WEB_BUILD=$root/build-web PELK_BATCH=$batch_build/batch/pelk-batch
-# The two files run side by side: the golden table keeps a core busy while the browser waits.
-node --test --test-concurrency=2 --test-timeout=600000 web/test/golden.test.mjs web/test/page.test.mjs
+# Two files at a time: the golden table keeps a core busy while the browser waits.
+node --test --test-concurrency=2 --test-timeout=600000 web/test/golden.test.mjs web/test/page.test.mjs \
+    web/test/batch.test.mjs web/test/serve.test.mjs
 echo "web: passed in $((SECONDS - start))s"

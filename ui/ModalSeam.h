@@ -25,8 +25,10 @@ public:
     // Modal save dialog. Returns the chosen path, or nothing when cancelled.
     virtual std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& proposedPath) = 0;
 
-    // One job on the default printer: the text's lines in "Courier New" 8 pt.
-    // Throws IoError when there is no default printer or the job cannot be done.
+    // One job on the default printer: the text's lines in "Courier New" 8 pt. Throws IoError,
+    // naming the printer and the print service's reason, when the service cannot be reached,
+    // there is no default printer, or the service does not take the job whole (a queue that
+    // rejects jobs or is stopped, a refused job).
     virtual void PrintText(const QString& text) = 0;
 
     // Stops the event loop; both windows close.

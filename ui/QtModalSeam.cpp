@@ -2,17 +2,20 @@
 #include "ui/QtModalSeam.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFileDialog>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
 #include "core/files/IoError.h"
 #include "core/text/ProgramTexts.h"
 #include "ui/Fonts.h"
+#include "ui/PrintService.h"
 #include "ui/TextConversion.h"
 
 namespace {
@@ -71,29 +74,46 @@ QStringList PrintedLines(const QString& text)
     normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QStringList lines = (normalised + QLatin1Char('\n')).split(QLatin1Char('\n'));
     lines.removeLast();  // the empty piece after the final line end
+    // A tab goes on to the next column that is a multiple of eight, as on a text printer:
+    // the page's own tab stops would depend on the printer's resolution, and long lines are
+    // broken by their count of characters.
+    for (QString& line : lines) {
+        for (qsizetype tab = line.indexOf(QLatin1Char('\t')); tab >= 0; tab = line.indexOf(QLatin1Char('\t'), tab))
+            line.replace(tab, 1, QString(8 - tab % 8, QLatin1Char(' ')));
+    }
     return lines;
 }
 
 void QtModalSeam::PrintText(const QString& text)
 {
-    const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
-    if (printerInfo.isNull())
-        throw IoError("Printing failed: no default printer is set up on this computer.");
+    // The service is asked first: where the printer cannot take the job, nothing is drawn.
+    PrintService service;
+    const std::string printerId = service.ReadyDefaultPrinter();
 
-    QPrinter printer(printerInfo, QPrinter::HighResolution);
-    printer.setDocName(ToQString(PrintJobName));
+    // The page as Qt lays it out for that printer (its paper and printable area); the
+    // document is drawn into memory and handed to the service by PrintService, which reads
+    // the service's answer.
+    const QPrinter printer(QPrinterInfo::printerInfo(QString::fromStdString(printerId)), QPrinter::HighResolution);
+    const QPageLayout layout = printer.pageLayout();
+    QByteArray document;
+    QBuffer buffer(&document);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setTitle(ToQString(PrintJobName));
+    writer.setResolution(printer.resolution());
+    writer.setPageLayout(layout);
+
     QPainter painter;
-    if (!painter.begin(&printer))
-        throw IoError("Printing failed: the print job could not be started on the printer \"" +
-                      printerInfo.printerName().toStdString() + "\".");
+    if (!painter.begin(&writer))
+        throw IoError("Printing failed: the document for the printer \"" + printerId + "\" could not be drawn.");
 
     QFont font = CourierNewFont();
     font.setPointSize(8);
     painter.setFont(font);
     painter.setPen(Qt::black);
 
-    const QFontMetricsF metrics(font, &printer);
-    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QFontMetricsF metrics(font, &writer);
+    const QRectF page = layout.paintRectPixels(writer.resolution());
     const qreal lineHeight = metrics.lineSpacing();
     const qreal characterWidth = metrics.horizontalAdvance(QLatin1Char('M'));
     // A line wider than the page goes on in the next line, so that nothing is cut off.
@@ -104,8 +124,8 @@ void QtModalSeam::PrintText(const QString& text)
         int start = 0;
         do {
             if (y - metrics.ascent() + lineHeight > page.height()) {
-                if (!printer.newPage())
-                    throw IoError("Printing failed: the printer did not accept a new page.");
+                if (!writer.newPage())
+                    throw IoError("Printing failed: the document could not be given a new page.");
                 y = metrics.ascent();
             }
             painter.drawText(QPointF(0, y), line.mid(start, charactersPerLine));
@@ -114,7 +134,10 @@ void QtModalSeam::PrintText(const QString& text)
         } while (start < line.size());
     }
     if (!painter.end())
-        throw IoError("Printing failed: the print job could not be completed.");
+        throw IoError("Printing failed: the document for the printer \"" + printerId + "\" could not be completed.");
+
+    service.PrintPdf(ToQString(PrintJobName).toStdString(), std::string_view(document.constData(), document.size()),
+                     layout.pageSize().key().toStdString());
 }
 
 void QtModalSeam::EndProgram()

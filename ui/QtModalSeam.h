@@ -24,5 +24,5 @@ signals:
 };
 
 // Splits a text into the lines a printer stream receives when the text is written and
-// followed by one line end: CR LF (or a lone LF) ends a line.
+// followed by one line end: CR LF (or a lone LF) ends a line; tabs stop every eight columns.
 QStringList PrintedLines(const QString& text);

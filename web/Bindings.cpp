@@ -7,13 +7,15 @@
 #include <emscripten/val.h>
 
 #include <array>
+#include <new>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
-#ifdef PELK_WEB_RESULT_COLUMNS
 #include "core/csv/BatchCsv.h"
-#endif
+#include "core/csv/BatchError.h"
+#include "core/csv/BatchRun.h"
 #include "core/files/PreviousData.h"
 #include "core/scoring/ComputeWorksheet.h"
 #include "core/scoring/InputRefusal.h"
@@ -186,7 +188,6 @@ val ReportSeparator(const std::string& localeSeparator)
     return ToPage(ReportDecimalSeparator(localeSeparator));
 }
 
-#ifdef PELK_WEB_RESULT_COLUMNS
 // One golden-table row scored by the core, with the result columns pelk-batch writes.
 val ResultColumns(const std::string& rawCell, const std::string& nartCell, bool nartOption)
 {
@@ -194,7 +195,119 @@ val ResultColumns(const std::string& rawCell, const std::string& nartCell, bool 
     AppendResultColumns(columns, ScoreCells(rawCell, nartCell, nartOption), nartOption);
     return val(columns);
 }
-#endif
+
+// "Score a file": pelk-batch's road of a whole file (core/csv/BatchRun.h) for the page's
+// worker, which feeds it the file's stream piece by piece. The output leaves as it is made,
+// through the function the page gives (a Uint8Array view into the module's memory, to be
+// copied before the next call); the messages pelk-batch writes to standard error are kept,
+// the first hundred of them, with the count of the rest.
+class PageBatch : public BatchSink {
+public:
+    // options: { name, nartOption, report, decimalSeparator (the report's, as the page's
+    // reports take it), onOutput }
+    explicit PageBatch(const val& options)
+        : onOutput(options["onOutput"]),
+          run(options["name"].as<std::string>(), RunOptions(options), *this)
+    {
+    }
+
+    // The next piece of the file. Gives null, or the message that ends the run.
+    val feed(const std::string& bytes)
+    {
+        return Guarded([&] { run.Feed(bytes); });
+    }
+
+    // The end of the file. Gives { failure } or { status, rowsRead, rowsWithNote,
+    // messages, moreMessages }.
+    val finish()
+    {
+        int status = 0;
+        const val failure = Guarded([&] { status = run.Finish(); });
+        val outcome = summary();
+        if (!failure.isNull()) {
+            outcome.set("failure", failure);
+            return outcome;
+        }
+        outcome.set("status", status);
+        return outcome;
+    }
+
+    // What the run has done so far: { rowsRead, rowsWithNote, messages, moreMessages }.
+    val summary() const
+    {
+        val summary = val::object();
+        summary.set("rowsRead", static_cast<double>(run.RowsRead()));
+        summary.set("rowsWithNote", static_cast<double>(run.RowsWithNote()));
+        val list = val::array();
+        for (const std::string& message : messages)
+            list.call<void>("push", val(message));
+        summary.set("messages", list);
+        summary.set("moreMessages", static_cast<double>(moreMessages));
+        return summary;
+    }
+
+    double rowsRead() const { return static_cast<double>(run.RowsRead()); }
+
+    std::string& Pending() override { return pending; }
+
+    void Wrote() override
+    {
+        if (pending.size() >= HandOnSize)
+            HandOn();
+    }
+
+    void Message(const std::string& where, const std::string& text) override
+    {
+        if (messages.size() < ShownMessages)
+            messages.push_back(where + ": " + text);
+        else
+            ++moreMessages;
+    }
+
+private:
+    static constexpr std::size_t HandOnSize = 1 << 18;
+    static constexpr std::size_t ShownMessages = 100;
+
+    static BatchRunOptions RunOptions(const val& options)
+    {
+        BatchRunOptions runOptions;
+        runOptions.NartOption = options["nartOption"].as<bool>();
+        runOptions.Format = options["report"].as<bool>() ? OutputFormat::Report : OutputFormat::Csv;
+        runOptions.DecimalSeparator = FromPage(options["decimalSeparator"].as<std::string>());
+        return runOptions;
+    }
+
+    void HandOn()
+    {
+        if (pending.empty())
+            return;
+        onOutput(val(emscripten::typed_memory_view(pending.size(),
+                                                   reinterpret_cast<const unsigned char*>(pending.data()))));
+        pending.clear();
+    }
+
+    // Runs a step of the run and hands on what it wrote: null, or the failure's message as
+    // pelk-batch gives it (without its "pelk-batch: ").
+    template <typename Step>
+    val Guarded(Step step)
+    {
+        try {
+            step();
+            HandOn();
+            return val::null();
+        } catch (const BatchError& error) {
+            return val(std::string(error.what()));
+        } catch (const std::bad_alloc&) {
+            return val(std::string(OutOfMemoryText));
+        }
+    }
+
+    val onOutput;
+    std::string pending;
+    std::vector<std::string> messages;
+    long moreMessages = 0;
+    BatchRun run;
+};
 
 }  // namespace
 
@@ -209,7 +322,11 @@ EMSCRIPTEN_BINDINGS(pelk)
     emscripten::function("windows1252Bytes", &Windows1252Bytes);
     emscripten::function("throughCodePage", &ThroughCodePage);
     emscripten::function("reportSeparator", &ReportSeparator);
-#ifdef PELK_WEB_RESULT_COLUMNS
     emscripten::function("resultColumns", &ResultColumns);
-#endif
+    emscripten::class_<PageBatch>("PageBatch")
+        .constructor<const val&>()
+        .function("feed", &PageBatch::feed)
+        .function("finish", &PageBatch::finish)
+        .function("rowsRead", &PageBatch::rowsRead)
+        .function("summary", &PageBatch::summary);
 }

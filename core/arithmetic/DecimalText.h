@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/arithmetic/Extended.h"
+#include "core/arithmetic/ExtendedBits.h"
 
 // The magnitude of a finite value rounded to the given number of decimals, ties away from
 // zero, with the separator before the decimals ("12.35" for 12.345 and 2 decimals; "3" for

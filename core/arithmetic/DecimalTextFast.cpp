@@ -16,56 +16,14 @@ namespace {
 
 #include "core/arithmetic/DecimalTextTables.inc"
 
+using namespace arithmetic_detail;
 using namespace decimal_text_detail;
 
-// Unsigned 128-bit integer as two words, the same on every compiler.
-struct Word128 {
-    std::uint64_t High = 0;
-    std::uint64_t Low = 0;
-};
-
-bool operator==(Word128 a, Word128 b) { return a.High == b.High && a.Low == b.Low; }
-bool operator<(Word128 a, Word128 b) { return a.High != b.High ? a.High < b.High : a.Low < b.Low; }
-bool operator<=(Word128 a, Word128 b) { return !(b < a); }
-Word128 operator+(Word128 a, Word128 b)
-{
-    const std::uint64_t low = a.Low + b.Low;
-    return {a.High + b.High + (low < a.Low ? 1u : 0u), low};
-}
-Word128 operator+(Word128 a, std::uint64_t b) { return a + Word128{0, b}; }
-Word128 operator-(Word128 a, std::uint64_t b) { return {a.High - (a.Low < b ? 1u : 0u), a.Low - b}; }
-// Shifts by 0 to 127 bits.
-Word128 operator<<(Word128 a, int bits)
-{
-    if (bits == 0)
-        return a;
-    if (bits >= 64)
-        return {a.Low << (bits - 64), 0};
-    return {(a.High << bits) | (a.Low >> (64 - bits)), a.Low << bits};
-}
-Word128 operator>>(Word128 a, int bits)
-{
-    if (bits == 0)
-        return a;
-    if (bits >= 64)
-        return {0, a.High >> (bits - 64)};
-    return {a.High >> bits, (a.Low >> bits) | (a.High << (64 - bits))};
-}
-bool TestBit(Word128 a, int bit) { return ((bit >= 64 ? a.High >> (bit - 64) : a.Low >> bit) & 1) != 0; }
 std::uint64_t LowWord(Word128 a) { return a.Low; }
 std::uint64_t LowWord(std::uint64_t a) { return a; }
 void Narrow(Word128 from, Word128& to) { to = from; }
 void Narrow(Word128 from, std::uint64_t& to) { to = from.Low; }
 
-// The quotient by a divisor below 2^32; the remainder goes to remainder.
-Word128 DivideSmall(Word128 a, std::uint32_t divisor, std::uint32_t& remainder)
-{
-    const std::uint64_t high = a.High / divisor;
-    const std::uint64_t middlePart = ((a.High % divisor) << 32) | (a.Low >> 32);
-    const std::uint64_t lowPart = ((middlePart % divisor) << 32) | (a.Low & 0xFFFFFFFFu);
-    remainder = static_cast<std::uint32_t>(lowPart % divisor);
-    return {high, ((middlePart / divisor) << 32) | (lowPart / divisor)};
-}
 std::uint64_t DivideBy10(std::uint64_t a) { return a / 10; }
 Word128 DivideBy10(Word128 a)
 {
@@ -76,21 +34,6 @@ template <typename Unsigned>
 Unsigned Times10(Unsigned a)
 {
     return (a << 3) + (a << 1);
-}
-
-int TrailingZeros(Word128 a)
-{
-    int count = 0;
-    std::uint64_t word = a.Low != 0 ? a.Low : a.High;
-    if (a.Low == 0)
-        count = 64;
-#if defined(__GNUC__) || defined(__clang__)
-    return count + __builtin_ctzll(word);
-#else
-    for (; (word & 1) == 0; word >>= 1)
-        ++count;
-    return count;
-#endif
 }
 
 // 10^0 to 10^19.
@@ -139,7 +82,7 @@ void WriteDigits(std::uint64_t value, char* out, int length)
 // Number of decimal digits of a value (1 for zero).
 int DecimalLength(std::uint64_t value)
 {
-    const int bits = 64 - extended_detail::LeadingZeros(value | 1);
+    const int bits = 64 - LeadingZeros(value | 1);
     const int guess = (bits * 1233) >> 12;  // floor(bits * log10(2)), or one more
     return guess + (value < SmallPowersOfTen[guess] ? 0 : 1);
 }
@@ -180,40 +123,15 @@ PowerOfTen TablePowerOfTen(int e)
     return {words[0], words[1], FloorLog2Pow10(e) - 125, e >= 0 && e <= ExactPowerOfTenLast};
 }
 
-// A 192-bit unsigned integer: Low, Middle and High words.
-struct Word192 {
-    std::uint64_t Low = 0;
-    std::uint64_t Middle = 0;
-    std::uint64_t High = 0;
-};
-
 // 4 * significand * power (the significand and power below 2^64 and 2^126: exact).
 Word192 FourTimesProduct(std::uint64_t significand, const PowerOfTen& power)
 {
     std::uint64_t lowHigh = 0, lowLow = 0, highHigh = 0, highLow = 0;
-    extended_detail::Multiply(significand, power.Low, lowHigh, lowLow);
-    extended_detail::Multiply(significand, power.High, highHigh, highLow);
+    Multiply(significand, power.Low, lowHigh, lowLow);
+    Multiply(significand, power.High, highHigh, highLow);
     const std::uint64_t middle = lowHigh + highLow;
     const std::uint64_t high = highHigh + (middle < lowHigh ? 1u : 0u);
     return {lowLow << 2, (middle << 2) | (lowLow >> 62), (high << 2) | (middle >> 62)};
-}
-
-Word192 operator+(Word192 a, Word128 b)
-{
-    const std::uint64_t low = a.Low + b.Low;
-    const std::uint64_t carry = low < a.Low ? 1u : 0u;
-    const std::uint64_t middle = a.Middle + b.High + carry;
-    const std::uint64_t carryOut = (middle < a.Middle || (carry && middle == a.Middle)) ? 1u : 0u;
-    return {low, middle, a.High + carryOut};
-}
-
-Word192 operator-(Word192 a, Word128 b)
-{
-    const std::uint64_t low = a.Low - b.Low;
-    const std::uint64_t borrow = a.Low < b.Low ? 1u : 0u;
-    const std::uint64_t middle = a.Middle - b.High - borrow;
-    const std::uint64_t borrowOut = (a.Middle < b.High || (borrow && a.Middle == b.High)) ? 1u : 0u;
-    return {low, middle, a.High - borrowOut};
 }
 
 // Whether scaled * 2^q * 10^-k is an integer (scaled > 0).
@@ -392,7 +310,7 @@ char* WriteText(bool negative, const BinaryValue& value, const char* digits, int
                 done = true;
             }
         } else if (point <= scientificLength + 1 &&
-                   value.Exponent <= 64 + extended_detail::LeadingZeros(value.Significand)) {
+                   value.Exponent <= 64 + LeadingZeros(value.Significand)) {
             char integer[40];
             const int length = WriteDecimal(Word128{0, value.Significand} << value.Exponent, integer);
             if (length <= scientificLength) {
@@ -481,7 +399,7 @@ int DecimalExponent(const BinaryValue& value)
 bool ScaledRounded(std::uint64_t significand, int exponent, int decimals, Word128& result)
 {
     Word128 product;
-    extended_detail::Multiply(significand, SmallPowersOfTen[decimals], product.High, product.Low);
+    Multiply(significand, SmallPowersOfTen[decimals], product.High, product.Low);
     if (exponent >= 0) {
         if (exponent >= 128 || (exponent > 0 && !((product >> (128 - exponent)) == Word128{})))
             return false;
@@ -537,20 +455,20 @@ PowerOfTen PowerOfTenUpward(int e)
     // The 252-bit product of the two significands (each rounded up), rounded up to 126 bits.
     std::uint64_t p[4] = {};
     std::uint64_t high = 0, low = 0;
-    extended_detail::Multiply(coarse[1], fine.Low, high, low);
+    Multiply(coarse[1], fine.Low, high, low);
     p[0] = low;
     p[1] = high;
-    extended_detail::Multiply(coarse[1], fine.High, high, low);
+    Multiply(coarse[1], fine.High, high, low);
     p[1] += low;
     p[2] = high + (p[1] < low ? 1u : 0u);
-    extended_detail::Multiply(coarse[0], fine.Low, high, low);
+    Multiply(coarse[0], fine.Low, high, low);
     p[1] += low;
     std::uint64_t carry = p[1] < low ? 1u : 0u;
     p[2] += carry;
     p[3] = p[2] < carry ? 1u : 0u;
     p[2] += high;
     p[3] += p[2] < high ? 1u : 0u;
-    extended_detail::Multiply(coarse[0], fine.High, high, low);
+    Multiply(coarse[0], fine.High, high, low);
     p[2] += low;
     p[3] += high + (p[2] < low ? 1u : 0u);
     const int shift = (p[3] >> 59) != 0 ? 126 : 125;  // the product is below 2^252
@@ -591,8 +509,7 @@ char* WriteShortestText(double value, char* buffer)
     // A whole number of magnitude 1 to 99,999 (a scaled score): its own digits are the
     // shortest text, as no shorter decimal lies within half a unit of it and fixed notation
     // is no longer than scientific below 10^5.
-    std::uint64_t raw;
-    std::memcpy(&raw, &value, sizeof raw);
+    const std::uint64_t raw = BitCast<std::uint64_t>(value);
     const unsigned biased = static_cast<unsigned>(raw >> 52) & 0x7FFu;
     if (biased - 1023 < 17) {  // 1 <= |value| < 2^17
         const std::uint64_t significand = (raw & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);

@@ -5,10 +5,9 @@
 // method's shortest digits that the fast one falls back on. Private to the arithmetic room.
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 
-#include "core/arithmetic/Extended.h"
+#include "core/arithmetic/ExtendedBits.h"
 
 namespace decimal_text_detail {
 
@@ -29,8 +28,7 @@ struct Decoded {
 
 inline Decoded Decode(double value)
 {
-    std::uint64_t raw = 0;
-    std::memcpy(&raw, &value, sizeof raw);
+    const std::uint64_t raw = arithmetic_detail::BitCast<std::uint64_t>(value);
     const int biased = static_cast<int>((raw >> 52) & 0x7FF);
     const std::uint64_t fraction = raw & ((std::uint64_t{1} << 52) - 1);
     Decoded decoded;

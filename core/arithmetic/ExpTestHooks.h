@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/arithmetic/Extended.h"
+#include "core/arithmetic/ExtendedExp.h"
 
 namespace extended_detail {
 // ExpBits computed by its exact slow path alone.

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The general routines of the extended type: every class of operand (zeros, subnormals,
 // infinities, NaNs, the encodings the x87 refuses) and every result (gradual underflow,
-// overflow to infinity), as the x87 gives them. Extended.h's fast paths cover the common
-// case and answer the same.
+// overflow to infinity), as the x87 gives them. ExtendedFast.h's fast paths cover the
+// common case and answer the same.
 
 #include <utility>
 
@@ -361,8 +361,3 @@ bool extended_detail::LessGeneral(ExtendedBits aBits, ExtendedBits bBits)
     return a.Negative ? magnitudeLess(b, a) : magnitudeLess(a, b);
 }
 
-double SumAsDoubleGeneral(double a, double b) { return static_cast<double>(Extended(a) + b); }
-
-double ProductAsDoubleGeneral(Extended a, Extended b) { return static_cast<double>(a * b); }
-
-Extended NegativeHalfSquareGeneral(double x) { return (Extended(-0x1p-1) * x) * x; }

@@ -8,10 +8,11 @@
 // loop ends; its largest precision, 1,088 bits, is far beyond the 150 or so bits that the
 // hardest arguments of a 64-bit significand need. Integers only, no allocation.
 
+#include "core/arithmetic/ExtendedExp.h"
+
 #include "core/arithmetic/ExpTestHooks.h"
-#include "core/arithmetic/Extended.h"
 #include "core/arithmetic/ExtendedExpFast.h"
-#include "core/arithmetic/MultiWord.h"
+#include "core/arithmetic/WideWords.h"
 
 using namespace extended_detail;
 

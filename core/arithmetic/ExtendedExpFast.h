@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The exponential's fast path, inline so that the density's loop runs it without a call:
+// The exponential's fast path, inline so that a loop of exp calls runs it without a call:
 // x = k ln2/256 + r (|r| <= ln2/512), exp(r) by a degree-7 polynomial in 128-bit fixed
 // point, times a table value of 2^(j/256). Its total error is below 2^-89.3 (bounded term
 // by term at each step below), against a result in [0.998, 2); it gives an answer only
@@ -11,14 +11,8 @@
 #include <cstdint>
 
 #include "core/arithmetic/ExtendedBits.h"
-#include "core/arithmetic/ExtendedInternals.h"
 
 namespace extended_detail {
-
-struct Word128 {
-    std::uint64_t High;
-    std::uint64_t Low;
-};
 
 // Generated with MPFR (ExponentialTable.inc, defined in ExtendedExp.cpp): 2^(j/256) * 2^127
 // for j = 0..255, and ln 2 * 2^128.
@@ -40,20 +34,6 @@ constexpr std::uint64_t InverseFactorial7 = 0x000D00D00D00D00Du;
 // so, in the bits below a rounded significand (2 or 4 of them a unit), 2^40 at most.
 constexpr std::uint64_t FastErrorBound = std::uint64_t{1} << 40;
 
-PELK_ALWAYS_INLINE void Add128(Word128& a, Word128 b)
-{
-    const std::uint64_t low = a.Low + b.Low;
-    a.High += b.High + (low < b.Low ? 1 : 0);
-    a.Low = low;
-}
-
-PELK_ALWAYS_INLINE void Subtract128(Word128& a, Word128 b)
-{
-    const std::uint64_t low = a.Low - b.Low;
-    a.High -= b.High + (a.Low < b.Low ? 1 : 0);
-    a.Low = low;
-}
-
 // x = -1^negative * significand * 2^(exponent - 63), exponent in [-65, 13].
 PELK_ALWAYS_INLINE bool FastExp(bool negative, int exponent, std::uint64_t significand, ExtendedBits& result)
 {
@@ -73,7 +53,7 @@ PELK_ALWAYS_INLINE bool FastExp(bool negative, int exponent, std::uint64_t signi
     {
         std::uint64_t high, low;
         Multiply(kMagnitude, LnTwoScaled.Low, high, low);
-        Subtract128(d, {high + kMagnitude * LnTwoScaled.High, low});
+        d -= Word128{high + kMagnitude * LnTwoScaled.High, low};
     }
     const bool dNegative = (d.High >> 63) != 0;
     if (dNegative)
@@ -91,7 +71,7 @@ PELK_ALWAYS_INLINE bool FastExp(bool negative, int exponent, std::uint64_t signi
         Multiply(r.High, r.High, high, low);
         square = {(high << 1) | (low >> 63), low << 1};
         Multiply(r.High, r.Low, high, low);
-        Add128(square, {0, (high << 2) | (low >> 62)});
+        square += Word128{0, (high << 2) | (low >> 62)};
     }
 
     // w = 1/6 + r/24 + r^2/120 + r^3/720 + r^4/5040 in 64-bit fixed point (scale 2^64),
@@ -125,13 +105,13 @@ PELK_ALWAYS_INLINE bool FastExp(bool negative, int exponent, std::uint64_t signi
     // error of p is below 2^-90.4.
     Word128 p = {TopBit, 0};
     const Word128 halfSquare = {square.High >> 1, (square.Low >> 1) | (square.High << 63)};
-    Add128(p, halfSquare);
+    p += halfSquare;
     if (rNegative) {
-        Subtract128(p, r);
-        Subtract128(p, cubic);
+        p -= r;
+        p -= cubic;
     } else {
-        Add128(p, r);
-        Add128(p, cubic);
+        p += r;
+        p += cubic;
     }
 
     // y = 2^(j/256) * p, the top 128 bits of the 256-bit product (scale 2^126; the product

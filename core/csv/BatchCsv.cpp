@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/csv/BatchCsv.h"
 
+#include <utility>
 #include <variant>
 
 #include "core/arithmetic/DecimalText.h"
@@ -47,7 +48,7 @@ void AppendCells(std::string& out, std::span<const std::string> cells)
 
 }  // namespace
 
-WorksheetOutcome ScoreCells(const std::string& rawCell, const std::string& nartCell, bool nartOption,
+WorksheetOutcome ScoreCells(std::string_view rawCell, std::string_view nartCell, bool nartOption,
                             const std::optional<std::string>& reportSeparator)
 {
     WorksheetEntry entry = MakeWorksheetEntry(Utf8ToWindows1252(rawCell),
@@ -55,7 +56,7 @@ WorksheetOutcome ScoreCells(const std::string& rawCell, const std::string& nartC
                                               nartOption);
     entry.AssembleReport = reportSeparator.has_value();
     entry.DecimalSeparator = reportSeparator.value_or(".");
-    return ComputeWorksheet(entry);
+    return ComputeWorksheet(std::move(entry));
 }
 
 void AppendCsvField(std::string& line, std::string_view field)
@@ -80,6 +81,11 @@ void AppendCsvField(std::string& line, std::string_view field)
 void AppendHeaderRow(std::string& out, std::span<const std::string> inputCells)
 {
     AppendCells(out, inputCells);
+    AppendResultColumnNames(out);
+}
+
+void AppendResultColumnNames(std::string& out)
+{
     for (std::string_view column : ResultColumnNames) {
         out += column;
         out += column == ResultColumnNames.back() ? "\r\n" : ",";

@@ -2,9 +2,8 @@
 #pragma once
 
 // pelk-batch's CSV output: the header row, one row per input row (the input's cells
-// passed through, then the result columns) and the note of a refused row. Here rather than
-// in batch/ because the golden table, which is built for every platform without libcsv,
-// must write exactly the same bytes; batch/ keeps the reading, the options and the output.
+// passed through, then the result columns) and the note of a refused row. The road of a
+// whole file (BatchRun), the golden table and the page's tests all write with these.
 
 #include <array>
 #include <optional>
@@ -19,7 +18,7 @@
 // option). Only the raw score's refusal is given when both cells are refused, as in the
 // worksheet. With a report separator the report's lines are assembled too, their numbers
 // with that separator.
-WorksheetOutcome ScoreCells(const std::string& rawCell, const std::string& nartCell, bool nartOption,
+WorksheetOutcome ScoreCells(std::string_view rawCell, std::string_view nartCell, bool nartOption,
                             const std::optional<std::string>& reportSeparator = std::nullopt);
 
 // The names of the result columns, in the order AppendResultColumns writes them.
@@ -27,6 +26,9 @@ extern const std::array<std::string_view, 8> ResultColumnNames;
 
 // A CSV field, quoted when it holds a comma, a quote or a line break.
 void AppendCsvField(std::string& line, std::string_view field);
+
+// The result columns' names, comma-separated, then CR LF.
+void AppendResultColumnNames(std::string& out);
 
 // The header row: the input's header cells, then the result columns' names, then CR LF.
 void AppendHeaderRow(std::string& out, std::span<const std::string> inputCells);

@@ -31,6 +31,16 @@ std::string Reason(int error)
         return "it names a descriptor that is not open for writing";
     case Platform::NotRegularError:
         return "it is not a regular file";
+    case Platform::WriteProtectedError:
+        return "it is write-protected";
+    case Platform::FolderMissingError:
+        return "the folder it names does not exist";
+    case Platform::OthersPipeError:
+        return "it is a named pipe that belongs to another user, in a folder where everyone may make files; "
+               "such a pipe is not written into";
+    case Platform::OthersFileError:
+        return "it belongs to another user and lies in a folder where everyone may make files; such a file is "
+               "neither replaced nor written into";
     default:
         return std::strerror(error);
     }
@@ -87,19 +97,34 @@ Platform::Target FileWriter::ResolveTarget()
     case Kind::Directory:
         Fail(EISDIR);
     case Kind::Refused:
-        Fail((found.Link == path ? "it is a link" : "the link " + found.Link + " on the way to it is one") +
-             std::string(" that another user made in a folder where everyone may make files; such a link is "
-                         "not followed"));
+        if (found.Refused == Platform::Planted::Link)
+            Fail((found.Link == path ? "it is a link" : "the link " + found.Link + " on the way to it is one") +
+                 std::string(" that another user made in a folder where everyone may make files; such a link "
+                             "is not followed"));
+        {
+            // The private file is never another user's file, shared folder or not.
+            const int error = found.Refused == Platform::Planted::Pipe ? Platform::OthersPipeError
+                              : target == FileTarget::Private         ? Platform::NotOwnedError
+                                                                       : Platform::OthersFileError;
+            if (found.Link == path)
+                Fail(error);
+            Fail("it leads to " + found.Link + ": " + Reason(error));
+        }
     case Kind::Stream:
     case Kind::Descriptor:
         if (target == FileTarget::Document)
             Fail(Platform::NotRegularError);
         break;
-    case Kind::Missing:
     case Kind::Regular:
+        if (target == FileTarget::Stream && !Platform::MayWrite(found.Path))
+            Fail(Platform::WriteProtectedError);
+        break;
+    case Kind::Missing:
         break;
     }
     targetPath = found.Path;
+    std::string targetFolder;
+    Platform::SplitPath(targetPath, targetFolder, targetName);
     existingRegular = found.What == Kind::Regular;
     return found;
 }
@@ -131,12 +156,16 @@ void FileWriter::ChooseWay(const Platform::Target& found, const std::function<vo
         return;
     }
     if (besideError == 0) {
-        // A file system without permissions: rather copy into the old file, which keeps its
-        // own. A new file asks for permissions only when it is the private one.
+        // A file system that cannot give the new file the old one's permissions or access
+        // control list: rather copy into the old file, which keeps its own. A new file asks
+        // for permissions only when it is the private one.
         if (!existingRegular)
             Fail(Platform::PermissionsNotLimitedError);
         way = Way::CopyInto;
-        OpenOldFile(0);
+        if (const int error = Platform::OpenExisting(targetPath, target == FileTarget::Private, oldFile))
+            Fail(error < 0 ? Reason(error)
+                           : "a new file here cannot keep its permissions, and it cannot be written in place (" +
+                                 Reason(error) + ")");
         return;
     }
     if (!existingRegular)
@@ -150,31 +179,78 @@ void FileWriter::ChooseWay(const Platform::Target& found, const std::function<vo
 // the target's length.
 int FileWriter::MakeTemporaryFile(const Platform::Target& found, bool& permissionsSet)
 {
-    std::string folder;
+    std::string folderPath;
     std::string name;
-    Platform::SplitPath(targetPath, folder, name);
-    const std::size_t limit = Platform::NameLimit(folder);
+    Platform::SplitPath(targetPath, folderPath, name);
+    if (const int error = Platform::OpenFolder(folderPath, folder))
+        return error;
+    const std::size_t limit = Platform::NameLimit(folderPath);
     int error = EEXIST;
     for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-        const std::string candidate = folder + Platform::TemporaryFileName(name, limit, Platform::RandomSuffix());
-        error = Platform::CreateTemporaryFile(candidate, found, target == FileTarget::Private, temporaryPath,
-                                              descriptor, permissionsSet);
+        Platform::TemporaryFile candidate;
+        candidate.Folder = folder;
+        candidate.Name = Platform::TemporaryFileName(name, limit, Platform::RandomSuffix());
+        candidate.Path = folderPath + candidate.Name;
+        error = Platform::CreateTemporaryFile(candidate, found, target == FileTarget::Private, descriptor,
+                                              permissionsSet);
+        if (error == 0) {
+            temporaryName = candidate.Name;
+            temporaryPath = candidate.Path;
+        }
     }
     return error;
+}
+
+Platform::TemporaryFile FileWriter::Temporary() const
+{
+    Platform::TemporaryFile file;
+    file.Folder = folder;
+    file.Name = temporaryName;
+    file.Path = temporaryPath;
+    return file;
 }
 
 // Where the output waits when no temporary file can be made beside the target: a nameless
 // file in the system's temporary folder, else memory.
 void FileWriter::MakeStagingPlace(int besideError)
 {
-    std::string folder;
-    const int elsewhereError = Platform::CreateTemporaryElsewhere(folder, descriptor);
-    if (elsewhereError == 0)
+    std::string elsewhere;
+    const int elsewhereError = Platform::CreateTemporaryElsewhere(elsewhere, descriptor);
+    if (elsewhereError == 0) {
+        stagingFolder = elsewhere;
         return;
+    }
     inMemory = true;
     noTemporaryFile = "no temporary file can be made " +
                       (besideError != 0 ? "beside it (" + Reason(besideError) + ") or " : std::string()) + "in " +
-                      folder + " (" + Reason(elsewhereError) + ")";
+                      elsewhere + " (" + Reason(elsewhereError) + ")";
+}
+
+// The temporary folder where the output waits stopped taking it (a full disk): what was
+// written so far moves to memory, where the rest follows, as long as all of it fits;
+// otherwise the message names that folder, whose disk is not the file's.
+void FileWriter::MoveStagingToMemory(int writeError, std::string_view bytes)
+{
+    const std::string why = "the output waits in a temporary file in " + stagingFolder +
+                            " until it is complete, and that file cannot take it (" + Reason(writeError) + ")";
+    if (size > MemoryStagingLimit || bytes.size() > MemoryStagingLimit - size)
+        Fail(why + ", nor can the " + std::to_string(MemoryStagingLimit >> 20) +
+             " MB that may wait in memory; the file is unchanged");
+    std::string kept(static_cast<std::size_t>(size), '\0');
+    for (std::size_t offset = 0; offset < kept.size();) {
+        std::size_t count = 0;
+        const int error = Platform::ReadAt(descriptor, offset, kept.data() + offset, kept.size() - offset, count);
+        if (error != 0 || count == 0)
+            Fail(why + "; the file is unchanged");
+        offset += count;
+    }
+    Platform::Close(descriptor);
+    memory = std::move(kept);
+    memory.append(bytes);
+    size += bytes.size();
+    inMemory = true;
+    noTemporaryFile = why;
+    stagingFolder.clear();
 }
 
 // For writing into the old file: refused where the folder refused the temporary file or
@@ -190,6 +266,7 @@ FileWriter::~FileWriter()
 {
     CloseAll();
     RemoveTemporaryFile();
+    Platform::Close(folder);
 }
 
 void FileWriter::CloseAll() noexcept
@@ -204,8 +281,10 @@ int FileWriter::RemoveTemporaryFile() noexcept
 {
     if (temporaryPath.empty())
         return 0;
+    // Removed before it is unmarked, so that a signal in between still finds it.
+    const int error = Platform::Remove(Temporary());
     Platform::MarkTemporary(nullptr);
-    return Platform::Remove(temporaryPath);
+    return error;
 }
 
 std::string FileWriter::Leftover(int error) const
@@ -222,6 +301,11 @@ std::string FileWriter::Abandon()
     return left;
 }
 
+bool FileWriter::WritesStraightInto(int otherDescriptor) const
+{
+    return way == Way::Straight && descriptor >= 0 && SameRegularFile(descriptor, otherDescriptor);
+}
+
 void FileWriter::Write(std::string_view bytes)
 {
     if (committed)
@@ -236,8 +320,13 @@ void FileWriter::Write(std::string_view bytes)
     }
     if (descriptor < 0)
         Fail(EBADF);
-    if (const int error = Platform::WriteAll(descriptor, bytes))
+    if (const int error = Platform::WriteAll(descriptor, bytes)) {
+        if (!stagingFolder.empty() && error != EFBIG) {
+            MoveStagingToMemory(error, bytes);
+            return;
+        }
         Fail(error);
+    }
     size += bytes.size();
 }
 
@@ -263,7 +352,7 @@ void FileWriter::Commit()
         return;
     }
 
-    const int replaceError = Platform::Replace(temporaryPath, targetPath);
+    const int replaceError = Platform::Replace(Temporary(), targetName, targetPath);
     if (replaceError == 0) {
         Platform::MarkTemporary(nullptr);
         temporaryPath.clear();
@@ -275,7 +364,7 @@ void FileWriter::Commit()
     if (!existingRegular)
         Fail(replaceError);
     OpenOldFile(replaceError);
-    if (const int error = Platform::OpenForReading(temporaryPath, descriptor))
+    if (const int error = Platform::OpenForReading(Temporary(), descriptor))
         Fail(error);
     CopyIntoOldFile();
     FinishWithTemporaryFile();

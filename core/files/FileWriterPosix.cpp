@@ -19,32 +19,109 @@
 #ifdef __linux__
 #include <sys/fsuid.h>
 #endif
+#ifdef PELK_HAVE_ACL
+#include <acl/libacl.h>
+#include <sys/acl.h>
+#endif
 
 namespace WriterPlatform {
 
 namespace {
 
-// The temporary file of the write in progress, for the signal handler: a path prepared
-// before the file exists, so the handler only has to unlink it.
-std::atomic<const char*> signalTemporaryPath{nullptr};
+// The temporary file of the write in progress, for the signal handler: its folder and name
+// copied into storage of their own before the mark is armed, so that the handler reads
+// nothing that the program may be changing and only has to unlink it.
+struct SignalMark {
+    int Folder = -1;
+    char Name[1024] = {};
+    char Path[4096] = {};  // for the message, cut where it is longer
+};
+SignalMark signalMark;
+std::atomic<bool> signalMarkArmed{false};
 
-const int CleanedUpSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+#ifdef NSIG
+constexpr int SignalCount = NSIG;
+#else
+constexpr int SignalCount = 65;
+#endif
 
-extern "C" void RemoveTemporaryFileAndDie(int signalNumber)
+// The signals whose default action ends the program and that come from outside (kill, the
+// terminal, a timer, a limit): a hold (SignalsHeld) puts them off.
+const int OutsideSignals[] = {
+    SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
+#ifdef __linux__
+    SIGSTKFLT, SIGIO, SIGPWR,
+#endif
+};
+// ... and those of a fault in the program itself, which no hold can put off.
+const int FaultSignals[] = {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
+
+bool IsFault(int signalNumber)
 {
-    if (const char* temporary = signalTemporaryPath.load()) {
-        if (unlink(temporary) != 0 && errno != ENOENT) {
+    return std::find(std::begin(FaultSignals), std::end(FaultSignals), signalNumber) != std::end(FaultSignals);
+}
+
+// Every signal whose default action ends the program (SIGKILL and SIGSTOP aside, which
+// cannot be caught), the real-time ones included.
+template <typename Action>
+void ForEachEndingSignal(Action action)
+{
+    for (int signalNumber : OutsideSignals)
+        action(signalNumber);
+    for (int signalNumber : FaultSignals)
+        action(signalNumber);
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+    for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX && signalNumber < SignalCount; ++signalNumber)
+        action(signalNumber);
+#endif
+}
+
+bool IsOutsideSignal(int signalNumber)
+{
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+    if (signalNumber >= SIGRTMIN && signalNumber <= SIGRTMAX)
+        return true;
+#endif
+    return std::find(std::begin(OutsideSignals), std::end(OutsideSignals), signalNumber) != std::end(OutsideSignals);
+}
+
+// What each signal did before the handler was installed: after the cleanup it does that.
+struct sigaction previousActions[SignalCount];
+
+// Holds in force (SignalsHeld), and a signal from outside that came meanwhile.
+std::atomic<int> holdDepth{0};
+std::atomic<int> deferredSignal{0};
+
+extern "C" void RemoveTemporaryFileAndEnd(int signalNumber)
+{
+    if (holdDepth.load() > 0 && !IsFault(signalNumber)) {
+        // Another thread, which the hold's mask does not cover: the signal waits for the
+        // hold's end.
+        deferredSignal.store(signalNumber);
+        return;
+    }
+    const int savedError = errno;
+    if (signalMarkArmed.exchange(false)) {
+        const int removed = signalMark.Folder >= 0 ? unlinkat(signalMark.Folder, signalMark.Name, 0)
+                                                   : unlink(signalMark.Path);
+        if (removed != 0 && errno != ENOENT) {
             // Only async-signal-safe calls here.
             static const char before[] = "The temporary file ";
             static const char after[] = " could not be removed.\n";
             (void)!write(STDERR_FILENO, before, sizeof before - 1);
-            (void)!write(STDERR_FILENO, temporary, std::strlen(temporary));
+            (void)!write(STDERR_FILENO, signalMark.Path, std::strlen(signalMark.Path));
             (void)!write(STDERR_FILENO, after, sizeof after - 1);
         }
     }
-    std::signal(signalNumber, SIG_DFL);
-    std::raise(signalNumber);
+    // The signal then takes the course it had before: it is blocked while this handler
+    // runs, so it comes again as soon as the handler returns.
+    sigaction(signalNumber, &previousActions[signalNumber], nullptr);
+    raise(signalNumber);
+    errno = savedError;
 }
+
+// Closed standard descriptors that OpenStandardDescriptors put the null device on.
+int closedAtStart = 0;
 
 // A write past the file-size limit makes the system send SIGXFSZ, whose default action
 // ends the program. Held off around each call that may grow a file, and taken back when it
@@ -154,15 +231,23 @@ int ReadLink(const std::string& path, std::string& target)
     }
 }
 
-// The kernel's protected_symlinks rule: in a sticky folder that everyone may write to, a
-// link is followed only when it belongs to the user following it or to the folder's owner.
-bool IsPlantedLink(const std::string& folder, const struct stat& link)
+// The kernel's protected_symlinks, protected_fifos and protected_regular rules: in a sticky
+// folder that everyone may write to, a link is followed, and a named pipe or a regular file
+// opened for writing, only when it belongs to the user or to the folder's owner.
+bool IsOthersInSharedFolder(const std::string& folder, const struct stat& entry)
 {
     struct stat status {};
     if (stat(folder.empty() ? "." : folder.c_str(), &status) != 0)
         return false;
     const bool shared = (status.st_mode & S_ISVTX) && (status.st_mode & S_IWOTH);
-    return shared && link.st_uid != FileSystemUser() && link.st_uid != status.st_uid;
+    return shared && entry.st_uid != FileSystemUser() && entry.st_uid != status.st_uid;
+}
+
+// The folder part of a path, with its slash ("" for a bare name).
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 // The folder above a folder that holds no links (as Resolve builds it, with its slash).
@@ -244,8 +329,9 @@ private:
     // Puts the link's target in the link's place, or ends the walk at the link.
     bool FollowLink(const std::string& candidate, const struct stat& link, bool last)
     {
-        if (IsPlantedLink(folder, link)) {
+        if (IsOthersInSharedFolder(folder, link)) {
             found.What = Kind::Refused;
+            found.Refused = Planted::Link;
             found.Link = last && links == 0 ? path : candidate;
             return false;
         }
@@ -276,7 +362,11 @@ private:
     void Arrive(const std::string& candidate, const struct stat& status)
     {
         found.Path = candidate;
-        if (S_ISDIR(status.st_mode)) {
+        if ((S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode)) && IsOthersInSharedFolder(folder, status)) {
+            found.What = Kind::Refused;
+            found.Refused = S_ISFIFO(status.st_mode) ? Planted::Pipe : Planted::File;
+            found.Link = candidate;
+        } else if (S_ISDIR(status.st_mode)) {
             found.What = Kind::Directory;
         } else if (S_ISREG(status.st_mode)) {
             found.What = Kind::Regular;
@@ -311,10 +401,18 @@ Target Resolve(const std::string& path, bool followLastLink)
         Target found;
         found.Path = path;
         struct stat status {};
-        found.Error = stat(path.c_str(), &status) == 0 || errno == ENOENT ? EISDIR : errno;
+        if (stat(path.c_str(), &status) == 0)
+            found.Error = S_ISDIR(status.st_mode) ? EISDIR : ENOTDIR;
+        else
+            found.Error = errno == ENOENT ? FolderMissingError : errno;
         return found;
     }
     return PathWalk(path, followLastLink).Run();
+}
+
+bool MayWrite(const std::string& path)
+{
+    return access(path.c_str(), W_OK) == 0 || (errno != EACCES && errno != EPERM);
 }
 
 void SplitPath(const std::string& path, std::string& folder, std::string& name)
@@ -330,9 +428,34 @@ std::size_t NameLimit(const std::string& folder)
     return limit > 0 ? static_cast<std::size_t>(limit) : 255;
 }
 
+namespace {
+
+// A pipe or file opened at the path: refused, after all, where it turns out to be another
+// user's in a shared folder (put there after the path was looked at).
+int CheckOpened(const std::string& path, int& descriptor)
+{
+    struct stat opened {};
+    if (fstat(descriptor, &opened) != 0) {
+        const int error = errno;
+        Close(descriptor);
+        return error;
+    }
+    if ((S_ISFIFO(opened.st_mode) || S_ISREG(opened.st_mode)) && IsOthersInSharedFolder(FolderOf(path), opened)) {
+        Close(descriptor);
+        return S_ISFIFO(opened.st_mode) ? OthersPipeError : OthersFileError;
+    }
+    return 0;
+}
+
+}  // namespace
+
 int OpenStream(const Target& target, const std::function<void()>& waitingForReader, int& descriptor)
 {
     if (target.What == Kind::Descriptor) {
+        // Standard output closed when the program started has the null device now: output
+        // there would vanish.
+        if (target.Descriptor >= 0 && target.Descriptor <= 2 && (closedAtStart & (1 << target.Descriptor)))
+            return DescriptorNotOpenError;
         // Written through the descriptor itself: its offset, its append mode.
         const int flags = fcntl(target.Descriptor, F_GETFL);
         if (flags < 0)
@@ -351,7 +474,7 @@ int OpenStream(const Target& target, const std::function<void()>& waitingForRead
         descriptor = open(target.Path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
         if (descriptor >= 0) {
             fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-            return 0;
+            return CheckOpened(target.Path, descriptor);
         }
         if (errno != ENXIO)
             return errno;
@@ -362,23 +485,60 @@ int OpenStream(const Target& target, const std::function<void()>& waitingForRead
     do {
         descriptor = open(target.Path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     } while (descriptor < 0 && errno == EINTR);
+    return descriptor < 0 ? errno : CheckOpened(target.Path, descriptor);
+}
+
+int OpenFolder(const std::string& folder, int& descriptor)
+{
+#ifdef O_PATH
+    const int flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+    descriptor = open(folder.empty() ? "." : folder.c_str(), flags);
     return descriptor < 0 ? errno : 0;
 }
 
-int CreateTemporaryFile(const std::string& candidate, const Target& target, bool privateFile,
-                        std::string& temporaryPath, int& descriptor, bool& permissionsSet)
+namespace {
+
+#ifdef PELK_HAVE_ACL
+// Gives the new file the old one's access control list, a plain one too (so that a list
+// the folder gives new files by default does not stay). False where it cannot: the new
+// file would give access that the old one did not.
+bool KeepAccessList(const std::string& oldPath, int descriptor)
+{
+    acl_t list = acl_get_file(oldPath.c_str(), ACL_TYPE_ACCESS);
+    if (list == nullptr) {
+        // A file system without such lists: the permissions say everything.
+        return errno == ENOTSUP || errno == EOPNOTSUPP || errno == ENOSYS;
+    }
+    const bool extended = acl_equiv_mode(list, nullptr) != 0;
+    const bool kept = acl_set_fd(descriptor, list) == 0 || (!extended && (errno == ENOTSUP || errno == EOPNOTSUPP));
+    acl_free(list);
+    return kept;
+}
+#else
+bool KeepAccessList(const std::string&, int)
+{
+    return true;  // a platform without access control lists
+}
+#endif
+
+}  // namespace
+
+int CreateTemporaryFile(const TemporaryFile& file, const Target& target, bool privateFile, int& descriptor,
+                        bool& permissionsSet)
 {
     permissionsSet = true;
     const bool keepPermissions = privateFile || target.What == Kind::Regular;
     {
         // The owner alone may read it until it has its final permissions.
         const SignalsHeld held;
-        descriptor = open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
-                          keepPermissions ? 0600 : 0666);
+        descriptor = openat(file.Folder >= 0 ? file.Folder : AT_FDCWD, file.Folder >= 0 ? file.Name.c_str() : file.Path.c_str(),
+                            O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, keepPermissions ? 0600 : 0666);
         if (descriptor < 0)
             return errno;
-        temporaryPath = candidate;
-        MarkTemporary(temporaryPath.c_str());
+        MarkTemporary(&file);
     }
     if (!keepPermissions)
         return 0;
@@ -391,8 +551,11 @@ int CreateTemporaryFile(const std::string& candidate, const Target& target, bool
     struct stat created {};
     if (fstat(descriptor, &created) != 0)
         return errno;
-    if ((created.st_mode & 07777) == wanted || fchmod(descriptor, wanted) == 0)
+    if ((created.st_mode & 07777) == wanted || fchmod(descriptor, wanted) == 0) {
+        if (!privateFile)
+            permissionsSet = KeepAccessList(target.Path, descriptor);
         return 0;
+    }
     // A file system without permissions. The private file is still private enough when
     // nobody else may read it.
     permissionsSet = privateFile && (created.st_mode & 077) == 0;
@@ -437,6 +600,8 @@ int OpenExisting(const std::string& path, bool privateFile, int& descriptor)
         error = NotRegularError;
     else if (privateFile && opened.st_uid != FileSystemUser())
         error = NotOwnedError;
+    else if (IsOthersInSharedFolder(FolderOf(path), opened))
+        error = OthersFileError;
     else if (privateFile && (opened.st_mode & 0777) != 0600 && fchmod(descriptor, 0600) != 0 &&
              (opened.st_mode & 077) != 0)
         error = PermissionsNotLimitedError;
@@ -448,9 +613,10 @@ int OpenExisting(const std::string& path, bool privateFile, int& descriptor)
     return 0;
 }
 
-int OpenForReading(const std::string& path, int& descriptor)
+int OpenForReading(const TemporaryFile& file, int& descriptor)
 {
-    descriptor = open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    descriptor = file.Folder >= 0 ? openat(file.Folder, file.Name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC)
+                                  : open(file.Path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
     return descriptor < 0 ? errno : 0;
 }
 
@@ -553,15 +719,19 @@ int Close(int& descriptor)
     return closed == 0 ? 0 : errno;
 }
 
-int Replace(const std::string& temporaryPath, const std::string& targetPath)
+int Replace(const TemporaryFile& file, const std::string& targetName, const std::string& targetPath)
 {
-    if (rename(temporaryPath.c_str(), targetPath.c_str()) != 0)
+    if (file.Folder < 0) {
+        if (rename(file.Path.c_str(), targetPath.c_str()) != 0)
+            return errno;
+    } else if (renameat(file.Folder, file.Name.c_str(), file.Folder, targetName.c_str()) != 0) {
         return errno;
+    }
     // Make the rename itself durable.
-    std::string folder;
-    std::string name;
-    SplitPath(targetPath, folder, name);
-    const int folderDescriptor = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folderDescriptor =
+        file.Folder >= 0 ? openat(file.Folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                         : open(FolderOf(targetPath).empty() ? "." : FolderOf(targetPath).c_str(),
+                                O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderDescriptor >= 0) {
         fsync(folderDescriptor);
         close(folderDescriptor);
@@ -569,14 +739,24 @@ int Replace(const std::string& temporaryPath, const std::string& targetPath)
     return 0;
 }
 
-int Remove(const std::string& path)
+int Remove(const TemporaryFile& file)
 {
-    return unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
+    const int removed = file.Folder >= 0 ? unlinkat(file.Folder, file.Name.c_str(), 0) : unlink(file.Path.c_str());
+    return removed == 0 || errno == ENOENT ? 0 : errno;
 }
 
-void MarkTemporary(const char* path)
+void MarkTemporary(const TemporaryFile* file)
 {
-    signalTemporaryPath.store(path);
+    signalMarkArmed.store(false);
+    if (file == nullptr || file->Name.size() >= sizeof signalMark.Name ||
+        (file->Folder < 0 && file->Path.size() >= sizeof signalMark.Path))
+        return;
+    signalMark.Folder = file->Folder;
+    std::memcpy(signalMark.Name, file->Name.c_str(), file->Name.size() + 1);
+    const std::size_t shown = std::min(file->Path.size(), sizeof signalMark.Path - 1);
+    std::memcpy(signalMark.Path, file->Path.data(), shown);
+    signalMark.Path[shown] = '\0';
+    signalMarkArmed.store(true);
 }
 
 struct SignalsHeld::Mask {
@@ -585,16 +765,27 @@ struct SignalsHeld::Mask {
 
 SignalsHeld::SignalsHeld() : previous(std::make_unique<Mask>())
 {
+    ++holdDepth;
     sigset_t held;
     sigemptyset(&held);
-    for (int signalNumber : CleanedUpSignals)
-        sigaddset(&held, signalNumber);
-    sigprocmask(SIG_BLOCK, &held, &previous->signals);
+    // SIGXFSZ aside, which the writes themselves cause and FileSizeSignalHeld takes back.
+    ForEachEndingSignal([&](int signalNumber) {
+        if (IsOutsideSignal(signalNumber) && signalNumber != SIGXFSZ)
+            sigaddset(&held, signalNumber);
+    });
+    pthread_sigmask(SIG_BLOCK, &held, &previous->signals);
 }
 
 SignalsHeld::~SignalsHeld()
 {
-    sigprocmask(SIG_SETMASK, &previous->signals, nullptr);
+    // A signal that came to this thread meanwhile comes with the old mask; one that came to
+    // another thread was put off by the handler and is raised again here.
+    const bool last = --holdDepth == 0;
+    pthread_sigmask(SIG_SETMASK, &previous->signals, nullptr);
+    if (last) {
+        if (const int deferred = deferredSignal.exchange(0))
+            raise(deferred);
+    }
 }
 
 }  // namespace WriterPlatform
@@ -632,6 +823,7 @@ void OpenStandardDescriptors()
     for (int wanted = 0; wanted <= 2; ++wanted) {
         if (fcntl(wanted, F_GETFD) != -1 || errno != EBADF)
             continue;
+        WriterPlatform::closedAtStart |= 1 << wanted;
         const int opened = open("/dev/null", wanted == 0 ? O_RDONLY : O_WRONLY);
         if (opened >= 0 && opened != wanted) {
             dup2(opened, wanted);
@@ -647,11 +839,41 @@ void IgnoreFileSizeLimitSignal()
 #endif
 }
 
+bool StandardDescriptorWasClosed(int descriptor)
+{
+    return descriptor >= 0 && descriptor <= 2 && (WriterPlatform::closedAtStart & (1 << descriptor)) != 0;
+}
+
+bool SameRegularFile(int first, int second)
+{
+    struct stat one {};
+    struct stat other {};
+    return fstat(first, &one) == 0 && fstat(second, &other) == 0 && S_ISREG(one.st_mode) &&
+           S_ISREG(other.st_mode) && one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
 void RemoveTemporaryFileOnSignals()
 {
-    for (int signalNumber : WriterPlatform::CleanedUpSignals) {
-        // A signal the caller chose to ignore (nohup, a background job) stays ignored.
-        if (std::signal(signalNumber, WriterPlatform::RemoveTemporaryFileAndDie) == SIG_IGN)
-            std::signal(signalNumber, SIG_IGN);
-    }
+    using namespace WriterPlatform;
+    struct sigaction action {};
+    action.sa_handler = RemoveTemporaryFileAndEnd;
+    action.sa_flags = SA_RESTART;
+    // No second signal from outside interrupts the cleanup.
+    sigemptyset(&action.sa_mask);
+    ForEachEndingSignal([&](int signalNumber) {
+        if (IsOutsideSignal(signalNumber))
+            sigaddset(&action.sa_mask, signalNumber);
+    });
+    ForEachEndingSignal([&](int signalNumber) {
+        struct sigaction previous {};
+        if (signalNumber >= SignalCount || sigaction(signalNumber, nullptr, &previous) != 0)
+            return;
+        // A signal the caller chose to ignore (nohup, a background job) stays ignored, and a
+        // second call changes nothing.
+        const bool handler = (previous.sa_flags & SA_SIGINFO) != 0;
+        if ((!handler && (previous.sa_handler == SIG_IGN || previous.sa_handler == RemoveTemporaryFileAndEnd)))
+            return;
+        previousActions[signalNumber] = previous;
+        sigaction(signalNumber, &action, nullptr);
+    });
 }

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 #include <fcntl.h>
 #include <io.h>
@@ -20,14 +22,24 @@ namespace WriterPlatform {
 
 namespace {
 
-std::atomic<const char*> signalTemporaryPath{nullptr};
+// The temporary file of the write in progress, copied for the signal handler.
+wchar_t signalTemporaryPath[32768];
+std::atomic<bool> signalMarkArmed{false};
 
-const int CleanedUpSignals[] = {SIGINT, SIGTERM};
+const int CleanedUpSignals[] = {
+    SIGINT, SIGTERM,
+#ifdef SIGBREAK
+    SIGBREAK,
+#endif
+};
+
+// Closed standard descriptors that OpenStandardDescriptors put the null device on.
+int closedAtStart = 0;
 
 extern "C" void RemoveTemporaryFileAndDie(int signalNumber)
 {
-    if (const char* temporary = signalTemporaryPath.load())
-        _unlink(temporary);
+    if (signalMarkArmed.exchange(false))
+        _wunlink(signalTemporaryPath);
     std::signal(signalNumber, SIG_DFL);
     std::raise(signalNumber);
 }
@@ -104,7 +116,9 @@ Target Resolve(const std::string& path, bool)
     Target found;
     found.Path = path;
     if (path.size() > 1 && IsSeparator(path.back())) {
-        found.Error = EISDIR;
+        int error = 0;
+        found.Error = KindOf(path.substr(0, path.size() - 1), error) == -1 && error == ENOENT ? FolderMissingError
+                                                                                               : EISDIR;
         return found;
     }
     int error = 0;
@@ -140,24 +154,32 @@ std::size_t NameLimit(const std::string&)
     return 255;  // UTF-16 units, never fewer than the bytes of the same name in UTF-8
 }
 
+bool MayWrite(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    return attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY);
+}
+
 int OpenStream(const Target& target, const std::function<void()>&, int& descriptor)
 {
     return _wsopen_s(&descriptor, Wide(target.Path).c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0);
 }
 
-int CreateTemporaryFile(const std::string& candidate, const Target&, bool, std::string& temporaryPath,
-                        int& descriptor, bool& permissionsSet)
+int OpenFolder(const std::string&, int& descriptor)
+{
+    descriptor = -1;  // the paths are used
+    return 0;
+}
+
+int CreateTemporaryFile(const TemporaryFile& file, const Target&, bool, int& descriptor, bool& permissionsSet)
 {
     permissionsSet = true;
-    temporaryPath = candidate;
-    MarkTemporary(temporaryPath.c_str());
-    const int error = _wsopen_s(&descriptor, Wide(candidate).c_str(),
+    MarkTemporary(&file);
+    const int error = _wsopen_s(&descriptor, Wide(file.Path).c_str(),
                                 _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _SH_DENYWR,
                                 _S_IREAD | _S_IWRITE);
-    if (error != 0) {
+    if (error != 0)
         MarkTemporary(nullptr);
-        temporaryPath.clear();
-    }
     return error;
 }
 
@@ -186,9 +208,9 @@ int OpenExisting(const std::string& path, bool, int& descriptor)
     return _wsopen_s(&descriptor, Wide(path).c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYWR, 0);
 }
 
-int OpenForReading(const std::string& path, int& descriptor)
+int OpenForReading(const TemporaryFile& file, int& descriptor)
 {
-    return _wsopen_s(&descriptor, Wide(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0);
+    return _wsopen_s(&descriptor, Wide(file.Path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0);
 }
 
 bool IsRegular(int descriptor)
@@ -269,22 +291,30 @@ int Close(int& descriptor)
     return closed == 0 ? 0 : errno;
 }
 
-int Replace(const std::string& temporaryPath, const std::string& targetPath)
+int Replace(const TemporaryFile& file, const std::string&, const std::string& targetPath)
 {
-    if (MoveFileExW(Wide(temporaryPath).c_str(), Wide(targetPath).c_str(),
+    if (MoveFileExW(Wide(file.Path).c_str(), Wide(targetPath).c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0)
         return 0;
     return ErrnoOf(GetLastError());
 }
 
-int Remove(const std::string& path)
+int Remove(const TemporaryFile& file)
 {
-    return _wunlink(Wide(path).c_str()) == 0 || errno == ENOENT ? 0 : errno;
+    return _wunlink(Wide(file.Path).c_str()) == 0 || errno == ENOENT ? 0 : errno;
 }
 
-void MarkTemporary(const char* path)
+void MarkTemporary(const TemporaryFile* file)
 {
-    signalTemporaryPath.store(path);
+    signalMarkArmed.store(false);
+    if (file == nullptr)
+        return;
+    const std::wstring wide = Wide(file->Path);
+    if (wide.size() >= std::size(signalTemporaryPath))
+        return;
+    std::copy(wide.begin(), wide.end(), signalTemporaryPath);
+    signalTemporaryPath[wide.size()] = L'\0';
+    signalMarkArmed.store(true);
 }
 
 // No signal arrives between two instructions here that a mask could hold off.
@@ -324,6 +354,7 @@ void OpenStandardDescriptors()
     for (int wanted = 0; wanted <= 2; ++wanted) {
         if (_get_osfhandle(wanted) != -1)
             continue;
+        WriterPlatform::closedAtStart |= 1 << wanted;
         int opened = -1;
         if (_sopen_s(&opened, "NUL", wanted == 0 ? _O_RDONLY : _O_WRONLY, _SH_DENYNO, 0) != 0)
             continue;
@@ -332,6 +363,24 @@ void OpenStandardDescriptors()
             _close(opened);
         }
     }
+}
+
+bool StandardDescriptorWasClosed(int descriptor)
+{
+    return descriptor >= 0 && descriptor <= 2 && (WriterPlatform::closedAtStart & (1 << descriptor)) != 0;
+}
+
+bool SameRegularFile(int first, int second)
+{
+    const auto identify = [](int descriptor, BY_HANDLE_FILE_INFORMATION& information) {
+        const intptr_t handle = _get_osfhandle(descriptor);
+        return handle != -1 && GetFileType(reinterpret_cast<HANDLE>(handle)) == FILE_TYPE_DISK &&
+               GetFileInformationByHandle(reinterpret_cast<HANDLE>(handle), &information) != 0;
+    };
+    BY_HANDLE_FILE_INFORMATION one{};
+    BY_HANDLE_FILE_INFORMATION other{};
+    return identify(first, one) && identify(second, other) && one.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
+           one.nFileIndexHigh == other.nFileIndexHigh && one.nFileIndexLow == other.nFileIndexLow;
 }
 
 void IgnoreFileSizeLimitSignal()

@@ -2,6 +2,7 @@
 #include "core/scoring/ComputeWorksheet.h"
 
 #include <optional>
+#include <utility>
 
 #include "core/scoring/FieldReader.h"
 #include "core/scoring/RangeChecks.h"
@@ -12,15 +13,16 @@ namespace {
 
 using RangeCheck = std::optional<InputRefusal> (*)(int row, double value);
 
-// Reads the field of one row and checks the value's range; the first refusal, if any.
-FieldReading ReadScore(const WorksheetEntry& entry, int row, RangeCheck checkRange)
+// Reads the field of one row and checks the value's range; the first refusal, if any, takes
+// the field's text (the command ends with it).
+FieldReading ReadScore(WorksheetEntry& entry, int row, RangeCheck checkRange)
 {
-    const std::string& text = entry.FieldTexts[static_cast<std::size_t>(row)];
-    FieldReading reading = ReadNumericField(text, row);
+    std::string& text = entry.FieldTexts[static_cast<std::size_t>(row)];
+    FieldReading reading = ReadNumericField(std::move(text), row);
     if (!reading.FieldError) {
         reading.FieldError = checkRange(row, reading.Value);
         if (reading.FieldError)
-            reading.FieldError->FieldText = text;
+            reading.FieldError->FieldText = std::move(text);
     }
     return reading;
 }
@@ -29,18 +31,23 @@ FieldReading ReadScore(const WorksheetEntry& entry, int row, RangeCheck checkRan
 
 WorksheetOutcome ComputeWorksheet(const WorksheetEntry& entry)
 {
+    return ComputeWorksheet(WorksheetEntry(entry));
+}
+
+WorksheetOutcome ComputeWorksheet(WorksheetEntry&& entry)
+{
     double rawScore = 0.0;
     double nartErrorScore = 0.0;
     if (entry.Settings.InputCount >= 1) {
-        const FieldReading raw = ReadScore(entry, 0, CheckRawScoreRange);
+        FieldReading raw = ReadScore(entry, 0, CheckRawScoreRange);
         if (raw.FieldError)
-            return *raw.FieldError;
+            return std::move(*raw.FieldError);
         rawScore = raw.Value;
     }
     if (entry.Settings.InputCount >= 2 && entry.NartOption) {
-        const FieldReading nart = ReadScore(entry, 1, CheckNartScoreRange);
+        FieldReading nart = ReadScore(entry, 1, CheckNartScoreRange);
         if (nart.FieldError)
-            return *nart.FieldError;
+            return std::move(*nart.FieldError);
         nartErrorScore = nart.Value;
     }
     // Rows 3 to 8 and the correlation matrix are read only with settings this program
@@ -62,11 +69,11 @@ WorksheetOutcome ComputeWorksheet(const WorksheetEntry& entry)
     return computed;
 }
 
-WorksheetEntry MakeWorksheetEntry(const std::string& rawText, const std::string& nartText, bool nartOption)
+WorksheetEntry MakeWorksheetEntry(std::string rawText, std::string nartText, bool nartOption)
 {
     WorksheetEntry entry;
-    entry.FieldTexts[0] = rawText;
-    entry.FieldTexts[1] = nartText;
+    entry.FieldTexts[0] = std::move(rawText);
+    entry.FieldTexts[1] = std::move(nartText);
     entry.FieldVisible[0] = true;
     entry.FieldVisible[1] = nartOption;
     entry.NartOption = nartOption;

@@ -39,7 +39,10 @@ using WorksheetOutcome = std::variant<InputRefusal, ComputedReport>;
 
 // The worksheet as the program sets it up, holding these two texts: row 1 (the raw score)
 // shown, row 2 (the NART error score) shown with the NART option only, rows 3 to 8 hidden
-// and empty, no notes.
-WorksheetEntry MakeWorksheetEntry(const std::string& rawText, const std::string& nartText, bool nartOption);
+// and empty, no notes. The texts are moved in: a pelk-batch cell may be hundreds of megabytes.
+WorksheetEntry MakeWorksheetEntry(std::string rawText, std::string nartText, bool nartOption);
 
 WorksheetOutcome ComputeWorksheet(const WorksheetEntry& entry);
+// The same for an entry that is given up: a refused field's text is moved into the refusal
+// rather than copied.
+WorksheetOutcome ComputeWorksheet(WorksheetEntry&& entry);

@@ -2,6 +2,8 @@
 #include "core/scoring/FieldReader.h"
 
 #include <limits>
+#include <string_view>
+#include <utility>
 
 double RaiseInt(double base, int exponent)
 {
@@ -11,11 +13,14 @@ double RaiseInt(double base, int exponent)
     return power;
 }
 
-FieldReading ReadNumericField(const std::string& text, int row)
+namespace {
+
+// The reading, its refusal (if any) without the text.
+FieldReading Read(std::string_view text, int row)
 {
     FieldReading reading;
     if (text.empty()) {
-        reading.FieldError = InputRefusal{row, RefusalKind::Empty, text};
+        reading.FieldError = InputRefusal{row, RefusalKind::Empty, {}};
         return reading;
     }
 
@@ -60,7 +65,25 @@ FieldReading ReadNumericField(const std::string& text, int row)
     }
 
     if (!valid)
-        reading.FieldError = InputRefusal{row, RefusalKind::NonNumeric, text};
+        reading.FieldError = InputRefusal{row, RefusalKind::NonNumeric, {}};
     reading.Value = negative ? -value : value;
+    return reading;
+}
+
+}  // namespace
+
+FieldReading ReadNumericField(const std::string& text, int row)
+{
+    FieldReading reading = Read(text, row);
+    if (reading.FieldError)
+        reading.FieldError->FieldText = text;
+    return reading;
+}
+
+FieldReading ReadNumericField(std::string&& text, int row)
+{
+    FieldReading reading = Read(text, row);
+    if (reading.FieldError)
+        reading.FieldError->FieldText = std::move(text);
     return reading;
 }

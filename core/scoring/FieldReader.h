@@ -21,3 +21,6 @@ struct FieldReading {
 // Reads the text of the field in the given row (0 the raw score) digit by digit; the point
 // is the only decimal separator.
 FieldReading ReadNumericField(const std::string& text, int row);
+// The same, with a refused text moved into the refusal rather than copied (a pelk-batch
+// cell may be hundreds of megabytes); a text that is read stays as it was.
+FieldReading ReadNumericField(std::string&& text, int row);

@@ -10,13 +10,14 @@ double NormalIntegrator::TrapezoidStage(int n, double lower, double upper)
     if (n == 1) {
         const double atLower = NormalDensity(lower);
         const double atUpper = NormalDensity(upper);
-        StageEstimate = static_cast<double>(SumOfDoubles(atUpper, atLower) * (DifferenceOfDoubles(upper, lower) * Half));
+        StageEstimate = static_cast<double>(DoublePlusDoubleToExtended(atUpper, atLower) *
+                                            (DoubleMinusDoubleToExtended(upper, lower) * Half));
         StagePointCount = 1;
         return StageEstimate;
     }
-    const Extended width = DifferenceOfDoubles(upper, lower);
-    const double step = static_cast<double>(DivideByCount(width, StagePointCount));
-    double x = SumOfHalfAsDouble(step, lower);
+    const Extended width = DoubleMinusDoubleToExtended(upper, lower);
+    const double step = static_cast<double>(ExtendedOverIntToExtended(width, StagePointCount));
+    double x = HalfTimesDoublePlusDoubleToDouble(step, lower);
     double sum = 0.0;
     const int points = StagePointCount;
     // Every point's density is evaluated, also where the step no longer moves the point (a
@@ -24,10 +25,11 @@ double NormalIntegrator::TrapezoidStage(int n, double lower, double upper)
     for (int i = 0; i < points; ++i) {
         // The next point is formed before the density call so that the two overlap.
         const double point = x;
-        x = SumAsDouble(x, step);
-        sum = SumAsDouble(NormalDensity(point), sum);
+        x = DoublePlusDoubleToDouble(x, step);
+        sum = DoublePlusDoubleToDouble(NormalDensity(point), sum);
     }
-    StageEstimate = HalfSumAsDouble(width * DivideByCount(Extended(sum), points), StageEstimate);
+    StageEstimate = ExtendedPlusExtendedTimesHalfToDouble(width * ExtendedOverIntToExtended(Extended(sum), points),
+                                                          StageEstimate);
     StagePointCount = 2 * StagePointCount;
     return StageEstimate;
 }
@@ -42,12 +44,12 @@ double NormalIntegrator::SimpsonIntegral(double lower, double upper)
     while (true) {
         if (j > MaximumStages)
             break;
-        if (Abs(DifferenceOfDoubles(s, os)) < method_constants::Tolerance() * Abs(Extended(os)))
+        if (Abs(DoubleMinusDoubleToExtended(s, os)) < method_constants::Tolerance() * Abs(Extended(os)))
             break;
         os = s;
         const double ost = st;
         st = TrapezoidStage(j, lower, upper);
-        s = static_cast<double>(DivideByThree(FourTimesMinus(st, ost)));
+        s = static_cast<double>(ExtendedOverThreeToExtended(FourTimesDoubleMinusDoubleToExtended(st, ost)));
         ++j;
         ++stagesRun;
     }
@@ -57,5 +59,5 @@ double NormalIntegrator::SimpsonIntegral(double lower, double upper)
 
 double NormalIntegrator::NormalCdf(double x)
 {
-    return SumAsDouble(SimpsonIntegral(0.0, x), 0x1p-1);
+    return DoublePlusDoubleToDouble(SimpsonIntegral(0.0, x), 0x1p-1);
 }

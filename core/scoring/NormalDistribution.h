@@ -5,14 +5,22 @@
 // successive refinements of the extended trapezoidal rule.
 
 #include "core/arithmetic/Extended.h"
+#include "core/arithmetic/ExtendedExp.h"
+#include "core/arithmetic/ExtendedFused.h"
 #include "core/scoring/MethodConstants.h"
 
-// exp(-x*x/2) * 0.39894228, rounded to a double. The factor is deliberately 0.39894228.
-// Inline: the integrator calls it up to 524,289 times in one integration.
+// exp(-x*x/2) * 0.39894228, rounded to a double: double(Exp((Extended(-0.5) * x) * x) *
+// factor). The factor is deliberately 0.39894228. Inline: the integrator calls it up to
+// 524,289 times in one integration.
 PELK_ALWAYS_INLINE double NormalDensity(double x)
 {
-    // That is double(Exp((Extended(-0.5) * x) * x) * factor), in fewer steps.
-    return ExpOfNegativeHalfSquareTimes(x, method_constants::DensityFactor());
+    const Extended exponent = MinusHalfTimesDoubleSquaredToExtended(x);
+    // The exponent is zero at x = ±0 only (every point of a zero-width interval); exp(-0) is
+    // exactly 1, so the product is the factor itself: the point costs neither the exp nor
+    // the multiply.
+    if (IsZero(exponent))
+        return static_cast<double>(method_constants::DensityFactor());
+    return ExtendedTimesExtendedToDouble(Exp(exponent), method_constants::DensityFactor());
 }
 
 class NormalIntegrator {

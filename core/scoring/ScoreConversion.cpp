@@ -23,17 +23,18 @@ ScoreResults ConvertScores(double rawScore, double nartErrorScore, bool nartOpti
     ScoreResults results;
     results.ScaledScore = ScaledScoreFor(rawScore);
     using namespace method_constants;
-    results.TrueScore = SumAsDouble(DifferenceOfDoubles(results.ScaledScore, 10.0) * PointEightTwo(), 10.0);
-    results.UpperLimit = SumAsDouble(ConfidenceHalfWidth(), results.TrueScore);
-    results.LowerLimit = SumAsDouble(results.TrueScore, -ConfidenceHalfWidth());  // the half width is no NaN
+    results.TrueScore =
+        ExtendedPlusExtendedToDouble(DoubleMinusDoubleToExtended(results.ScaledScore, 10.0) * PointEightTwo(), 10.0);
+    results.UpperLimit = ExtendedPlusExtendedToDouble(ConfidenceHalfWidth(), results.TrueScore);
+    results.LowerLimit = ExtendedPlusExtendedToDouble(results.TrueScore, -ConfidenceHalfWidth());  // the half width is no NaN
     if (!nartOption)
         return results;
 
-    results.PremorbidEstimate = SumAsDouble(-NartSlope() * nartErrorScore, NartIntercept());
-    const Extended discrepancy = DifferenceOfDoubles(results.PremorbidEstimate, rawScore);
+    results.PremorbidEstimate = ExtendedPlusExtendedToDouble(-NartSlope() * nartErrorScore, NartIntercept());
+    const Extended discrepancy = DoubleMinusDoubleToExtended(results.PremorbidEstimate, rawScore);
     const double z = static_cast<double>(Abs(discrepancy / NartStandardError()));
     NormalIntegrator integrator;
-    results.Probability = DifferenceAsDouble(1.0, integrator.NormalCdf(z));
+    results.Probability = DoubleMinusDoubleToDouble(1.0, integrator.NormalCdf(z));
     results.Discrepancy = discrepancy;
     results.TooManySteps = integrator.TooManySteps();
     results.IntegrationStages = integrator.StagesRun();

@@ -98,10 +98,12 @@ std::string Utf8ToWindows1252(std::string_view utf8)
     std::size_t i = 0;
     while (i < utf8.size() && static_cast<unsigned char>(utf8[i]) < 0x80)
         ++i;
-    std::string out(utf8.substr(0, i));
     if (i == utf8.size())
-        return out;
+        return std::string(utf8);
+    // Room for the whole text at once: a cell may be hundreds of megabytes.
+    std::string out;
     out.reserve(utf8.size());
+    out.append(utf8.substr(0, i));
     while (i < utf8.size()) {
         char32_t codePoint = 0;
         const std::size_t length = WellFormedSequence(utf8.substr(i), codePoint);

@@ -26,6 +26,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/acl.h>
+
 #include "tests/util/ChildProcess.h"
 #include "tests/util/TempFolder.h"
 
@@ -54,6 +56,7 @@ struct Launch {
     std::vector<std::string> Arguments;
     int StandardInput = -1;            // a descriptor for the child's stdin; -1: /dev/null
     int StandardOutput = -1;           // ... for its stdout; -1: /dev/null
+    bool StandardOutputClosed = false;  // as after >&-
     int StandardError = -1;            // ... for its stderr; -1: ErrorFile
     bool StandardErrorClosed = false;  // as after 2>&-
     std::vector<std::string> Environment;  // added to the test's own
@@ -61,6 +64,7 @@ struct Launch {
     std::vector<std::pair<int, int>> Inherited;  // more descriptors: {the test's, the child's number}
     std::optional<uid_t> User;                   // run as this user (root only)
     std::optional<rlim_t> FileSizeLimit;         // ulimit -f, with SIGXFSZ at its default action
+    fs::path WorkingFolder;                      // empty: the test's own
 };
 
 // Starts pelk-batch as the launch says. Everything the child needs is prepared before the
@@ -92,6 +96,7 @@ pid_t Start(const Launch& launch)
         environment.push_back(variable.data());
     environment.push_back(nullptr);
     const std::string errorFile = launch.ErrorFile.empty() ? "/dev/null" : launch.ErrorFile.string();
+    const std::string workingFolder = launch.WorkingFolder.string();
 
     const pid_t child = fork();
     if (child != 0)
@@ -123,7 +128,9 @@ pid_t Start(const Launch& launch)
         place(input, 0);
     else
         openAt("/dev/null", O_RDONLY, 0);
-    if (output >= 0)
+    if (launch.StandardOutputClosed)
+        close(1);
+    else if (output >= 0)
         place(output, 1);
     else
         openAt("/dev/null", O_WRONLY, 1);
@@ -135,6 +142,9 @@ pid_t Start(const Launch& launch)
         openAt(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 2);
     for (const auto& [from, to] : moves)
         place(from, to);
+    // A signal that dumps core leaves no core file behind.
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
     if (launch.FileSizeLimit) {
         std::signal(SIGXFSZ, SIG_DFL);
         const rlimit limit{*launch.FileSizeLimit, *launch.FileSizeLimit};
@@ -146,6 +156,8 @@ pid_t Start(const Launch& launch)
         if (setgroups(0, nullptr) != 0 || setresgid(user, user, user) != 0 || setresuid(user, user, user) != 0)
             _exit(123);
     }
+    if (!workingFolder.empty() && chdir(workingFolder.c_str()) != 0)
+        _exit(125);
     execve(PELK_BATCH_PATH, argv.data(), environment.data());
     _exit(124);
 }
@@ -367,7 +379,9 @@ TEST_P(BatchOutputSignal, RemovesTheTemporaryFile)
     EXPECT_EQ(ReadFile(output), "earlier results\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Batch, BatchOutputSignal, testing::Values(SIGINT, SIGTERM, SIGHUP, SIGPIPE),
+INSTANTIATE_TEST_SUITE_P(Batch, BatchOutputSignal,
+                         testing::Values(SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
+                                         SIGVTALRM, SIGPROF),
                          [](const testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
 
 // Where permissions cannot be set (vfat, some FUSE mounts: simulated by a library that
@@ -646,4 +660,216 @@ TEST(BatchOutput, WaitForAReaderOfAPipeIsAnnouncedOnATerminal)
     EXPECT_TRUE(Contains(shown, notice)) << shown;
     EXPECT_EQ(ExitCode(status), 0);
     EXPECT_EQ(received, Expected);
+}
+
+// What -o and INPUT name besides a file: an empty name is refused (- is the standard
+// stream); a closed standard output is no place for the results; a missing folder is named
+// as such; and results that would go into the file being read, as it is read, are refused as
+// cat refuses them. The input named by -o is replaced only once complete, so it is written.
+TEST(BatchOutput, NamesAndDescriptorsBesideAFile)
+{
+    enum class Out {
+        Null,           // standard output on /dev/null
+        Closed,         // >&-
+        File,           // > stdout, a file of its own
+        Input,          // 1<> in.csv
+        InputAppended,  // >> in.csv
+    };
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Arguments;  // IN stands for the input's path
+        Out StandardOutput;
+        bool InputOnDescriptor7;  // 7<> in.csv
+        int ExitCode;
+        const char* Said;  // on stderr; "": nothing
+        bool InputReplaced;
+    };
+    const Case cases[] = {
+        {"-o ''", {"-o", "", "IN"}, Out::File, false, 2, "pelk-batch: -o: the output file name is empty", false},
+        {"INPUT ''", {""}, Out::File, false, 2, "pelk-batch: the input file name is empty", false},
+        {"-o -", {"-o", "-", "IN"}, Out::File, false, 0, "", false},
+        {"standard output closed", {"IN"}, Out::Closed, false, 2,
+         "pelk-batch: <stdout>: cannot write: standard output is closed", false},
+        {"-o - with standard output closed", {"-o", "-", "IN"}, Out::Closed, false, 2,
+         "pelk-batch: <stdout>: cannot write: standard output is closed", false},
+        {"-o /dev/stdout with standard output closed", {"-o", "/dev/stdout", "IN"}, Out::Closed, false, 2,
+         "/dev/stdout: cannot write: it names a descriptor that is not open", false},
+        {"-o missing/", {"-o", "missing/", "IN"}, Out::File, false, 2,
+         "missing/: cannot write: the folder it names does not exist", false},
+        {"-o /proc/self/fd/7 7<> input", {"IN", "-o", "/proc/self/fd/7"}, Out::File, true, 2,
+         "in.csv: input file is output file", false},
+        {"1<> input", {"IN"}, Out::Input, false, 2, "in.csv: input file is output file", false},
+        {">> input", {"IN"}, Out::InputAppended, false, 2, "in.csv: input file is output file", false},
+        {"-o the input", {"IN", "-o", "IN"}, Out::File, false, 0, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempFolder folder;
+        const fs::path input = folder.path / "in.csv";
+        const std::string original = ReadFile(Input);
+        WriteFile(input, original);
+        const fs::path standardOutputFile = folder.path / "stdout";
+        const fs::path errors = folder.path / "stderr";
+        Launch launch;
+        for (const std::string& argument : c.Arguments)
+            launch.Arguments.push_back(argument == "IN" ? input.string() : argument);
+        int standardOutput = -1;
+        if (c.StandardOutput == Out::File)
+            standardOutput = open(standardOutputFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        else if (c.StandardOutput == Out::Input)
+            standardOutput = open(input.c_str(), O_RDWR | O_CLOEXEC);
+        else if (c.StandardOutput == Out::InputAppended)
+            standardOutput = open(input.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        launch.StandardOutput = standardOutput;
+        launch.StandardOutputClosed = c.StandardOutput == Out::Closed;
+        const int seven = c.InputOnDescriptor7 ? open(input.c_str(), O_RDWR | O_CLOEXEC) : -1;
+        if (seven >= 0)
+            launch.Inherited = {{seven, 7}};
+        launch.ErrorFile = errors;
+        launch.WorkingFolder = folder.path;
+        const int exitCode = ExitCode(WaitFor(Start(launch)));
+        if (standardOutput >= 0)
+            close(standardOutput);
+        if (seven >= 0)
+            close(seven);
+        const std::string errorText = ReadFile(errors);
+
+        EXPECT_EQ(exitCode, c.ExitCode) << errorText;
+        if (*c.Said) {
+            EXPECT_TRUE(Contains(errorText, c.Said)) << errorText;
+        } else {
+            EXPECT_EQ(errorText, "");
+        }
+        EXPECT_EQ(ReadFile(input), c.InputReplaced ? Expected : original);
+        if (c.StandardOutput == Out::File) {
+            EXPECT_EQ(ReadFile(standardOutputFile), c.ExitCode == 0 && !c.InputReplaced ? Expected : "");
+        }
+        std::vector<std::string> expectedEntries{"in.csv", "stderr"};
+        if (c.StandardOutput == Out::File)
+            expectedEntries.push_back("stdout");
+        EXPECT_EQ(Entries(folder.path), expectedEntries);
+    }
+}
+
+// Another user's named pipe or file in a shared folder takes no results, from an ordinary
+// user or from root; the other user's reader gets nothing.
+TEST(BatchOutput, OtherUsersPipeOrFileInASharedFolderIsRefused)
+{
+    if (!CanActAsOtherUsers())
+        GTEST_SKIP() << "files of other users need root";
+    struct Case {
+        const char* Name;
+        bool Pipe;
+        uid_t Writer;
+        const char* Said;
+    };
+    const Case cases[] = {
+        {"another user's pipe", true, WritingUser, "x.csv: cannot write: it is a named pipe that belongs to another user"},
+        {"another user's file", false, WritingUser, "x.csv: cannot write: it belongs to another user"},
+        {"another user's file, written by root", false, 0, "x.csv: cannot write: it belongs to another user"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempFolder top;
+        chmod(top.path.c_str(), 0755);
+        const fs::path shared = top.path / "shared";
+        fs::create_directory(shared);
+        const fs::path file = shared / "x.csv";
+        if (c.Pipe) {
+            ASSERT_EQ(mkfifo(file.c_str(), 0622), 0);
+        } else {
+            WriteFile(file, "theirs\n");
+            ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+        }
+        ASSERT_EQ(chown(file.c_str(), OtherUser, OtherUser), 0);
+        ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+        const int reader = c.Pipe ? open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+        const fs::path errors = top.path / "stderr";
+        Launch launch;
+        launch.Arguments = {"-o", file.string(), Input};
+        launch.User = c.Writer;
+        launch.ErrorFile = errors;
+        const int exitCode = ExitCode(WaitFor(Start(launch)));
+        std::string received;
+        char buffer[4096];
+        for (ssize_t count; reader >= 0 && (count = read(reader, buffer, sizeof buffer)) > 0;)
+            received.append(buffer, static_cast<std::size_t>(count));
+        if (reader >= 0)
+            close(reader);
+
+        EXPECT_EQ(exitCode, 2);
+        EXPECT_TRUE(Contains(ReadFile(errors), c.Said)) << ReadFile(errors);
+        EXPECT_EQ(c.Pipe ? received : ReadFile(file), c.Pipe ? "" : "theirs\n");
+        EXPECT_EQ(Entries(shared), std::vector<std::string>{"x.csv"});
+    }
+}
+
+// A file that the user may not write is refused, as the shell's > refuses it: nobody asked
+// to replace it. (Root may write any file; RegularFilesAndLinks replaces one as root.)
+TEST(BatchOutput, WriteProtectedFileIsRefused)
+{
+    TempFolder folder;
+    chmod(folder.path.c_str(), 0755);
+    const fs::path output = folder.path / "results.csv";
+    WriteFile(output, "earlier results\n");
+    ASSERT_EQ(chown(output.c_str(), OrdinaryUser(), OrdinaryUser()), 0);
+    ASSERT_EQ(chown(folder.path.c_str(), OrdinaryUser(), OrdinaryUser()), 0);
+    ASSERT_EQ(chmod(output.c_str(), 0444), 0);
+    const fs::path errors = folder.path.parent_path() / (folder.path.filename().string() + ".stderr");
+    Launch launch;
+    launch.Arguments = {"-o", output.string(), Input};
+    launch.User = OrdinaryUser();
+    launch.ErrorFile = errors;
+    const int exitCode = ExitCode(WaitFor(Start(launch)));
+    const std::string errorText = ReadFile(errors);
+    fs::remove(errors);
+
+    EXPECT_EQ(exitCode, 2);
+    EXPECT_TRUE(Contains(errorText, "results.csv: cannot write: it is write-protected")) << errorText;
+    EXPECT_EQ(ReadFile(output), "earlier results\n");
+    EXPECT_EQ(ModeOf(output), 0444u);
+    EXPECT_EQ(Entries(folder.path), std::vector<std::string>{"results.csv"});
+}
+
+// Where the file system takes no access control list (a preloaded library refuses them), a
+// file that has one is written in place, keeping it, rather than replaced by a file whose
+// group could read the results and whose named reader could not.
+TEST(BatchOutput, AccessListThatCannotBeGivenKeepsTheFileInPlace)
+{
+    const auto listOf = [](const fs::path& path) {
+        acl_t list = acl_get_file(path.c_str(), ACL_TYPE_ACCESS);
+        char* text = list != nullptr ? acl_to_text(list, nullptr) : nullptr;
+        const std::string result = text != nullptr ? text : "none";
+        acl_free(text);
+        acl_free(list);
+        return result;
+    };
+    TempFolder folder;
+    const fs::path output = folder.path / "results.csv";
+    WriteFile(output, "earlier results\n");
+    acl_t list = acl_from_text("u::rw-,u:65533:r--,g::---,m::r--,o::---");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(acl_set_file(output.c_str(), ACL_TYPE_ACCESS, list), 0) << std::strerror(errno);
+    acl_free(list);
+    const std::string before = listOf(output);
+    struct stat status {};
+    ASSERT_EQ(stat(output.c_str(), &status), 0);
+    const ino_t inode = status.st_ino;
+    const fs::path errors = folder.path.parent_path() / (folder.path.filename().string() + ".stderr");
+    Launch launch;
+    launch.Arguments = {"-o", output.string(), Input};
+    launch.Environment = {std::string("LD_PRELOAD=") + REFUSE_ACCESS_LISTS_PATH,
+                          "ASAN_OPTIONS=verify_asan_link_order=0"};
+    launch.ErrorFile = errors;
+    const int exitCode = ExitCode(WaitFor(Start(launch)));
+    const std::string errorText = ReadFile(errors);
+    fs::remove(errors);
+
+    EXPECT_EQ(exitCode, 0) << errorText;
+    EXPECT_EQ(ReadFile(output), Expected);
+    ASSERT_EQ(stat(output.c_str(), &status), 0);
+    EXPECT_EQ(status.st_ino, inode);
+    EXPECT_EQ(listOf(output), before);
+    EXPECT_EQ(ModeOf(output), 0640u);
+    EXPECT_EQ(Entries(folder.path), std::vector<std::string>{"results.csv"});
 }

@@ -216,8 +216,39 @@ INSTANTIATE_TEST_SUITE_P(
                     "<stdin>:2: " + Raw + "\\x09" + std::string(63, 'x') + "... (100001 characters)" + NotNumeric}),
     [](const testing::TestParamInfo<HostileCase>& info) { return info.param.Name; });
 
+// What old editors and spreadsheets leave in a file: a Ctrl-Z alone on the last line is the
+// end of the text, so the run is that of the text without it; UTF-16 is refused with a
+// message saying how to convert it, not read as text with a NUL after each character.
+TEST(BatchTool, ReadsAFinalControlZAsTheEndAndRefusesUtf16)
+{
+    TempFolder folder;
+    const auto run = [&](const std::string& name, const std::string& bytes) {
+        WriteFile(folder.path / name, bytes);
+        return RunTool({(folder.path / name).string()});
+    };
+    const std::string rows = "raw,nart\r\n25,20\r\n4x,20\r\n";
+    const ToolRun plain = run("plain.csv", rows);
+    const ToolRun controlZ = run("ctrlz.csv", rows + "\x1A");
+    EXPECT_EQ(controlZ.ExitCode, 1);
+    EXPECT_EQ(controlZ.Out, plain.Out);
+    EXPECT_EQ(controlZ.Err, (folder.path / "ctrlz.csv").string() +
+                                ":3: INPUT ERROR (  Raw score on the PELK:  4x  )  Enter numeric data only.\n");
+
+    for (const std::string& mark : {std::string("\xFF\xFE"), std::string("\xFE\xFF")}) {
+        std::string utf16 = mark;
+        for (char c : rows)
+            utf16 += mark[0] == '\xFF' ? std::string{c, '\0'} : std::string{'\0', c};
+        const ToolRun refused = run("utf16.csv", utf16);
+        EXPECT_EQ(refused.ExitCode, 2);
+        EXPECT_EQ(refused.Out, "");
+        EXPECT_EQ(refused.Err, "pelk-batch: " + (folder.path / "utf16.csv").string() +
+                                   ": UTF-16 text is not read: save the file as UTF-8 (\"CSV UTF-8\" in a "
+                                   "spreadsheet's Save As) or convert it, for instance with iconv -f UTF-16 -t UTF-8\n");
+    }
+}
+
 // Out of memory is exit status 2 with a message, never an abort: the allocation that fails
-// may be the one inside libcsv's callback.
+// may be the one that grows the cell being read.
 TEST(BatchTool, HugeCellUnderAMemoryLimitEndsWithStatusTwo)
 {
 #ifdef PELK_SANITIZED

@@ -69,14 +69,10 @@ ScoreResults Score(const std::string& raw, const std::string& nart)
     return ConvertScores(ReadNumericField(raw, 0).Value, ReadNumericField(nart, 1).Value, true);
 }
 
-}  // namespace
+// The families of cases, each under its comment.
 
-int main()
+void WorkedExamples()
 {
-    Comment("Inputs of the golden table: option (nart = with the NART comparison, plain = without),");
-    Comment("raw score text, NART error score text. Made by golden_make_inputs; see README.md.");
-    rows += "option,raw,nart\n";
-
     Comment("Worked examples and edge cases of the score conversion");
     for (const char* raw : {"25", "12", "50", "30.1"})
         Row(false, raw, "");
@@ -90,7 +86,10 @@ int main()
     };
     for (const auto& example : examples)
         Row(true, example[0], example[1]);
+}
 
+void ScaledScoreThresholds()
+{
     Comment("Scaled score thresholds and their neighbours, both options");
     for (long threshold : {9, 11, 13, 14, 16, 18, 19, 21, 22, 24, 26, 27, 29, 31, 32, 34, 35, 37, 39}) {
         for (long offset : {-10, -1, 0, 1, 10}) {
@@ -99,7 +98,10 @@ int main()
             Row(true, raw, Thousandths(threshold * 1000));
         }
     }
+}
 
+void FieldTexts()
+{
     Comment("Texts the field reader accepts in unusual forms, and texts it refuses");
     const char* const texts[][2] = {
         {".5", "5."}, {"5.", ".5"}, {"007", "00"}, {"-0", "-0"}, {"0.000", "50.000"},
@@ -112,7 +114,10 @@ int main()
         Row(true, text[0], text[1]);
         Row(false, text[0], "");
     }
+}
 
+void StageCountChanges()
+{
     Comment("Raw scores on both sides of every change of the integration's stage count");
     for (const char* nart : {"0", "50"}) {
         int previousStages = 0;
@@ -131,7 +136,10 @@ int main()
             previousRaw = raw;
         }
     }
+}
 
+void ExactPremorbidEstimates()
+{
     Comment("Premorbid estimates that equal the raw score exactly (all stages run)");
     int found = 0;
     for (long k = 1; k <= 500 && found < 3; k += 7) {
@@ -145,14 +153,20 @@ int main()
             ++found;
         }
     }
+}
 
+void Grid()
+{
     Comment("Grid: raw 0 to 50 step 0.5 by NART 0 to 50 step 2.5; raw 0 to 50 step 0.25 alone");
     for (long raw = 0; raw <= 50000; raw += 500)
         for (long nart = 0; nart <= 50000; nart += 2500)
             Row(true, Thousandths(raw), Thousandths(nart));
     for (long raw = 0; raw <= 50000; raw += 250)
         Row(false, Thousandths(raw), "");
+}
 
+void RandomPoints()
+{
     Comment("Random points, splitmix64 seeded with 0x" + [] {
         char hex[17];
         std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(RandomSeed));
@@ -172,7 +186,22 @@ int main()
         const std::string nart = randomText();
         Row(nartOption, raw, nartOption ? nart : "");
     }
+}
 
+}  // namespace
+
+int main()
+{
+    Comment("Inputs of the golden table: option (nart = with the NART comparison, plain = without),");
+    Comment("raw score text, NART error score text. Made by golden_make_inputs; see README.md.");
+    rows += "option,raw,nart\n";
+    WorkedExamples();
+    ScaledScoreThresholds();
+    FieldTexts();
+    StageCountChanges();
+    ExactPremorbidEstimates();
+    Grid();
+    RandomPoints();
     std::fwrite(rows.data(), 1, rows.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -180,10 +180,11 @@ dbgsym="$work/first/pelk-dbgsym_${package_version}_$architecture.deb"
 field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Package) == pelk && $(field Version) == "$package_version" ]] ||
     fail "the package is $(field Package) $(field Version), not pelk $package_version"
-# From dpkg-shlibdeps: the Qt libraries and libcsv. Loaded at run time, so named by hand: the
-# platform plugins, the SVG icon engine and the fonts the layout is measured with.
+# From dpkg-shlibdeps: the Qt libraries, libcups and libacl. Loaded at run time, so named by
+# hand: the platform plugins, the SVG icon engine and the fonts the layout is measured with.
 depends="$(field Depends)"
-for dependency in libqt6widgets6 libqt6printsupport6 libcsv3 libc6 qt6-qpa-plugins libqt6svg6 fonts-liberation2; do
+for dependency in libqt6widgets6 libqt6printsupport6 libcups2 libacl1 libc6 qt6-qpa-plugins libqt6svg6 \
+    fonts-liberation2; do
     [[ ", $depends," =~ [\ ,]$dependency[\ ,] ]] || fail "Depends lacks $dependency: $depends"
 done
 

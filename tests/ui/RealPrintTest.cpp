@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Print All and Print Selection through the real printer code onto a real CUPS spooler: the
-// document Qt hands to CUPS stays in the spool folder, and poppler reads it back.
+// document handed to CUPS stays in the spool folder, and poppler reads it back. A queue that
+// rejects jobs, a stopped queue, a refused job and a stopped print service each give the
+// error box with the service's reason, create no job and leave the reports as they were.
 // Needs the private CUPS of scripts/private-cups.sh, reached through CUPS_SERVER, with its
 // spool folder in PELK_TEST_CUPS_SPOOL (scripts/test.sh sets both); the machine's own CUPS
 // is never printed on. Without that CUPS the test skips, unless PELK_TEST_REQUIRE_PRINTING is
@@ -18,9 +20,12 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QtTest>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <pwd.h>
+#include <unistd.h>
 
 #include "tests/mock/RealPrinterSeam.h"
 #include "tests/util/ProgramFixture.h"
@@ -61,6 +66,23 @@ QList<int> SpooledJobs()
     }
     std::sort(jobs.begin(), jobs.end());
     return jobs;
+}
+
+// Runs a command; its exit status is 0 only when it ran and succeeded.
+bool Succeeds(const QStringList& command)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(command.first(), command.mid(1));
+    return process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+// Every job the private scheduler knows of, whatever its state.
+QStringList AllJobs(const QString& queue)
+{
+    return Run(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), queue})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 QStringList LinesOf(QString text)
@@ -140,6 +162,8 @@ private slots:
     void initTestCase();
     void printedDocumentHoldsExactlyTheText_data();
     void printedDocumentHoldsExactlyTheText();
+    void refusedPrintShowsTheReasonAndKeepsTheReports_data();
+    void refusedPrintShowsTheReasonAndKeepsTheReports();
 
 private:
     // Waits for the job after `previousJob` to be spooled and done; returns its document.
@@ -193,10 +217,16 @@ void RealPrintTest::printedDocumentHoldsExactlyTheText_data()
     QTest::addColumn<int>("reports");
     QTest::addColumn<bool>("selection");
     QTest::addColumn<int>("pages");
+    QTest::addColumn<QString>("typed");           // typed into the memo after the reports
+    QTest::addColumn<QString>("typedAsPrinted");  // and the lines it prints as
 
-    QTest::newRow("Print All, six reports over two pages") << 6 << false << 2;
-    QTest::newRow("Print Selection across lines") << 1 << true << 1;
-    QTest::newRow("Print All, empty text") << 0 << false << 1;
+    QTest::newRow("Print All, six reports over two pages") << 6 << false << 2 << QString() << QString();
+    QTest::newRow("Print Selection across lines") << 1 << true << 1 << QString() << QString();
+    QTest::newRow("Print All, empty text") << 0 << false << 1 << QString() << QString();
+    // A no-break space prints blank (read back as a space), a paragraph separator ends the line,
+    // a tab goes on to the next eighth column.
+    QTest::newRow("Print All, a no-break space, a paragraph separator and tabs typed")
+        << 1 << false << 1 << QStringLiteral("x\u00A0y\u2029\tz\tend") << QStringLiteral("x y\r\n        z       end");
 }
 
 void RealPrintTest::printedDocumentHoldsExactlyTheText()
@@ -204,6 +234,8 @@ void RealPrintTest::printedDocumentHoldsExactlyTheText()
     QFETCH(int, reports);
     QFETCH(bool, selection);
     QFETCH(int, pages);
+    QFETCH(QString, typed);
+    QFETCH(QString, typedAsPrinted);
 
     ProgramFixtureWith<RealPrinterSeam> program;
     RealPrinterSeam& seam = program.seam;
@@ -215,9 +247,14 @@ void RealPrintTest::printedDocumentHoldsExactlyTheText()
     }
     QCOMPARE(seam.warnings, QStringList());
 
-    QString expected = ToQString(program.results->ResultsText());
+    // The text sent to the printer, and the text on paper.
+    QString expected = ToQString(program.results->ResultsText()) + typedAsPrinted;
+    auto* memo = program.InResults<QPlainTextEdit>(ResultsControls.Results);
+    memo->moveCursor(QTextCursor::End);
+    for (const QChar character : typed)
+        QTest::sendKeyEvent(QTest::Click, memo, Qt::Key_unknown, QString(character), Qt::NoModifier);
+    QString job = ToQString(program.results->ResultsText());
     if (selection) {
-        auto* memo = program.InResults<QPlainTextEdit>(ResultsControls.Results);
         const QString shown = memo->toPlainText();
         QTextCursor cursor = memo->textCursor();
         cursor.setPosition(shown.indexOf(QLatin1String("score on the PELK=")));
@@ -225,12 +262,13 @@ void RealPrintTest::printedDocumentHoldsExactlyTheText()
         memo->setTextCursor(cursor);
         expected = QStringLiteral("score on the PELK= 25\r\n NART error score= 20\r\n\r\n OUTPUTS:\r\n"
                                   " Scaled score on PELK =  11\r\n Estimated");
+        job = expected;
     }
 
     const QList<int> jobsBefore = SpooledJobs();
     program.InResults<QAction>(selection ? ResultsControls.PrintSelection : ResultsControls.PrintAll)->trigger();
     QCOMPARE(seam.errors, QStringList());
-    QCOMPARE(seam.printJobs, QStringList{expected});
+    QCOMPARE(seam.printJobs, QStringList{job});
 
     const QString document = WaitForNewJobDocument(jobsBefore.isEmpty() ? 0 : jobsBefore.last());
     QVERIFY2(!document.isEmpty(), "the print job did not reach CUPS or did not complete");
@@ -262,6 +300,66 @@ void RealPrintTest::printedDocumentHoldsExactlyTheText()
         const double pitch = (match.captured(2).toDouble() - match.captured(1).toDouble()) / match.captured(3).size();
         QVERIFY2(std::abs(pitch - 4.8) < 0.1, qPrintable(QString::number(pitch)));
     }
+}
+
+void RealPrintTest::refusedPrintShowsTheReasonAndKeepsTheReports_data()
+{
+    QTest::addColumn<QStringList>("refuse");   // the command that makes the service refuse
+    QTest::addColumn<QStringList>("restore");  // and the one that undoes it
+    QTest::addColumn<bool>("selection");
+    QTest::addColumn<QString>("error");
+
+    const QString script = QStringLiteral(PELK_PRIVATE_CUPS_SCRIPT);
+    const QString folder = QFileInfo(qEnvironmentVariable("PELK_TEST_CUPS_SPOOL")).path();
+    const QString user = QString::fromLocal8Bit(getpwuid(geteuid())->pw_name);
+    const QString printer = "Printing failed: the printer \"" + queue + "\" ";
+    QTest::newRow("queue rejecting jobs")
+        << QStringList{"cupsreject", "-r", "out of paper", queue} << QStringList{"cupsaccept", queue} << false
+        << printer + "is not accepting jobs (out of paper).";
+    // A job sent there would wait unseen until someone starts the queue.
+    QTest::newRow("queue stopped")
+        << QStringList{"cupsdisable", "-r", "paper jam", queue} << QStringList{"cupsenable", queue} << true
+        << printer + "is stopped (paper jam); nothing was sent to it.";
+    QTest::newRow("job refused")
+        << QStringList{"lpadmin", "-p", queue, "-u", "deny:" + user} << QStringList{"lpadmin", "-p", queue, "-u", "allow:all"}
+        << false << printer + "refused the job (Not allowed to print).";
+    QTest::newRow("print service stopped")
+        << QStringList{"bash", script, "halt", folder} << QStringList{"bash", script, "resume", folder} << true
+        << "Printing failed: the print service cannot be reached (CUPS at " + qEnvironmentVariable("CUPS_SERVER") + ").";
+}
+
+void RealPrintTest::refusedPrintShowsTheReasonAndKeepsTheReports()
+{
+    QFETCH(QStringList, refuse);
+    QFETCH(QStringList, restore);
+    QFETCH(bool, selection);
+    QFETCH(QString, error);
+    if (refuse.contains(QLatin1String("halt")) &&
+        !QFileInfo::exists(QFileInfo(SpoolFolder).path() + QStringLiteral("/cupsd.pid")))
+        NOTHING_TO_PRINT_ON("The CUPS printed on is not one that scripts/private-cups.sh started; not stopping it.");
+
+    ProgramFixtureWith<RealPrinterSeam> program;
+    program.Compute(QStringLiteral("25"), QStringLiteral("20"));
+    auto* memo = program.InResults<QPlainTextEdit>(ResultsControls.Results);
+    QTextCursor cursor = memo->textCursor();
+    cursor.setPosition(10);
+    cursor.setPosition(60, QTextCursor::KeepAnchor);
+    memo->setTextCursor(cursor);
+    const QByteArray reports = program.ResultsBytes();
+    const QStringList jobsBefore = AllJobs(queue);
+
+    QVERIFY2(Succeeds(refuse), qPrintable(refuse.join(QLatin1Char(' '))));
+    {
+        const auto restoreService = qScopeGuard([&] { QVERIFY2(Succeeds(restore), qPrintable(restore.join(QLatin1Char(' ')))); });
+        program.InResults<QAction>(selection ? ResultsControls.PrintSelection : ResultsControls.PrintAll)->trigger();
+    }
+
+    QCOMPARE(program.seam.errors, QStringList{error});
+    QCOMPARE(program.seam.printJobs.size(), 1);
+    QCOMPARE(AllJobs(queue), jobsBefore);  // no job, not even one held back
+    QCOMPARE(program.ResultsBytes(), reports);
+    QCOMPARE(memo->textCursor().selectionStart(), 10);
+    QCOMPARE(memo->textCursor().selectionEnd(), 60);
 }
 
 QTEST_MAIN(RealPrintTest)

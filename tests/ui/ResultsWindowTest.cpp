@@ -11,6 +11,7 @@
 #include "ui/QtModalSeam.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QFile>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -28,15 +29,21 @@ QPlainTextEdit* Memo(const ProgramFixture& program)
     return program.InResults<QPlainTextEdit>(ResultsControls.Results);
 }
 
-// What the user sees in the memo, as CR LF separated bytes (the reports are plain ASCII).
-QByteArray MemoAsCrLfBytes(const ProgramFixture& program)
-{
-    return Memo(program)->toPlainText().replace(QLatin1String("\n"), QLatin1String("\r\n")).toLatin1();
-}
-
 QByteArray ReadFile(const QString& path)
 {
     return FileBytes(path).value_or(QByteArray("<cannot read ") + path.toUtf8() + ">");
+}
+
+// The bytes of the first `reports` reports that ComputeReports makes (up to two), as a file
+// holds them: expected/two-reports.txt.
+QByteArray ExpectedReports(int reports)
+{
+    const QByteArray both = ReadFile(QStringLiteral(PELK_UI_TEST_EXPECTED "/two-reports.txt"));
+    switch (reports) {
+    case 0: return QByteArray();
+    case 1: return both.left(both.indexOf(HyphenLine));
+    default: return both;
+    }
 }
 
 void ComputeReports(ProgramFixture& program, int count)
@@ -89,6 +96,7 @@ private slots:
     void saveWritesExactlyTheText_data();
     void saveWritesExactlyTheText();
     void typedTextWithoutLineEndThenCompute();
+    void typedSpacesAndLineBreaksAreSavedAndPrintedAsTheMemoHoldsThem();
     void saveDialogNameIsUsedAsTypedAndProposedNext();
     void saveFirstProposesTheDocumentsFolder_data();
     void saveFirstProposesTheDocumentsFolder();
@@ -157,7 +165,7 @@ void ResultsWindowTest::saveWritesExactlyTheText()
 
     QVERIFY(program.seam.errors.isEmpty());
     const QByteArray saved = ReadFile(path);
-    QCOMPARE(saved, MemoAsCrLfBytes(program));
+    QCOMPARE(saved, ExpectedReports(reports));
     QCOMPARE(saved.count(HyphenLine), std::max(0, reports - 1));
     if (reports > 0)
         QVERIFY(saved.endsWith("\r\n") && !saved.endsWith("\r\n\r\n\r\n"));
@@ -192,6 +200,46 @@ void ResultsWindowTest::typedTextWithoutLineEndThenCompute()
     const QString path = folder.filePath(QStringLiteral("typed.txt"));
     SaveAs(program, path);
     QCOMPARE(ReadFile(path), expected);
+}
+
+// A no-break space (typed with AltGr+Space on many keyboards) is saved as the code page's
+// 0xA0, not as a plain space. Every line break the memo shows (Enter, Shift+Enter, a paragraph
+// separator from an input method or a paste) is a CR LF in the file, and a pasted tab stays a
+// tab (the Tab key itself moves the focus on). Print All and Print Selection send the same.
+void ResultsWindowTest::typedSpacesAndLineBreaksAreSavedAndPrintedAsTheMemoHoldsThem()
+{
+    ProgramFixture program;
+    program.Compute("25", "20");
+    QPlainTextEdit* memo = Memo(program);
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::End);
+    const auto type = [memo](const QString& text) {
+        for (const QChar character : text)
+            QTest::sendKeyEvent(QTest::Click, memo, Qt::Key_unknown, QString(character), Qt::NoModifier);
+    };
+    type(QStringLiteral("x\u00A0y\u2029"));
+    QTest::keyClick(memo, Qt::Key_Return, Qt::ShiftModifier);
+    QGuiApplication::clipboard()->setText(QStringLiteral("a\tb\u00A0c"));
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_Return);
+    type(QStringLiteral("z"));
+
+    const QByteArray typed = "x\xA0y\r\n\r\na\tb\xA0" "c\r\nz";
+    const QByteArray expected = ExpectedReports(1) + typed;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("results.txt"));
+    SaveAs(program, path);
+    QCOMPARE(ReadFile(path), expected);
+
+    program.InResults<QAction>(ResultsControls.PrintAll)->trigger();
+    QTextCursor cursor = memo->textCursor();
+    cursor.setPosition(memo->document()->toRawText().indexOf(QStringLiteral("x\u00A0y")));
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    memo->setTextCursor(cursor);
+    program.InResults<QAction>(ResultsControls.PrintSelection)->trigger();
+    // These bytes are Latin-1 as well as Windows-1252.
+    QCOMPARE(program.seam.printJobs, (QStringList{QString::fromLatin1(expected), QString::fromLatin1(typed)}));
+    QVERIFY(program.seam.errors.isEmpty());
 }
 
 void ResultsWindowTest::saveDialogNameIsUsedAsTypedAndProposedNext()
@@ -532,15 +580,16 @@ void ResultsWindowTest::printSelectionSendsExactlyTheSelectedCharacters()
 
 void ResultsWindowTest::printWithoutPrinterShowsError()
 {
-    // The real printer code, asked of a print server that is not there.
-    qputenv("CUPS_SERVER", QFile::encodeName(QDir::tempPath() + QStringLiteral("/no-print-server.sock")));
+    // The real printer code, asked of a print server that is not there: the message says so,
+    // rather than blaming a missing default printer.
+    const QString server = QDir::tempPath() + QStringLiteral("/no-print-server.sock");
+    qputenv("CUPS_SERVER", QFile::encodeName(server));
     RealPrinterSeam seam;
     TfrmTemplateResults results(seam);
     results.findChild<QAction*>(QLatin1String(ResultsControls.PrintAll.Name))->trigger();
     qunsetenv("CUPS_SERVER");
 
-    QCOMPARE(seam.errors,
-             QStringList{QStringLiteral("Printing failed: no default printer is set up on this computer.")});
+    QCOMPARE(seam.errors, QStringList{"Printing failed: the print service cannot be reached (CUPS at " + server + ")."});
 }
 
 void ResultsWindowTest::clearThenComputeHasNoHyphenLine()

@@ -8,10 +8,16 @@ export async function loadCore() {
     if (typeof globalThis.PelkCore !== "function")
         throw new Error("the calculator's core did not load");
     const options = {};
-    const embedded = document.getElementById("pelk-core-wasm");
+    const embedded = embeddedCoreBytes();
     if (embedded)
-        options.wasmBinary = decodeBase64(embedded.textContent.trim());
+        options.wasmBinary = embedded;
     return globalThis.PelkCore(options);
+}
+
+// The core's bytes that the one-file page carries; null in the hosted page.
+export function embeddedCoreBytes() {
+    const embedded = document.getElementById("pelk-core-wasm");
+    return embedded ? decodeBase64(embedded.textContent.trim()) : null;
 }
 
 function decodeBase64(text) {

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The calculator in a browser: start-up, the two windows as two views of one page (one
-// shown at a time, the page's title the shown window's caption), and the end of a session.
+// shown at a time, the page's title the shown window's caption), the third view "Score a
+// file" reached from under the worksheet, and the end of a session.
 
+import { BatchView } from "./batch.js";
 import { MessageBoxes } from "./boxes.js";
 import { loadCore, reasonOf } from "./core.js";
 import { ResultsWindow } from "./results.js";
@@ -19,6 +21,7 @@ class App {
         this.ended = document.getElementById("ended");
         this.worksheet = new Worksheet(this);
         this.results = new ResultsWindow(this);
+        this.batch = new BatchView(this);
         // The focus each view had when it was hidden: hiding a view drops it.
         this.focusOf = new Map();
         document.getElementById("startAgain").addEventListener("click", () => this.start());
@@ -35,7 +38,7 @@ class App {
     }
 
     show(section, caption) {
-        for (const view of [this.worksheet.section, this.results.section, this.ended]) {
+        for (const view of [this.worksheet.section, this.results.section, this.batch.section, this.ended]) {
             if (view === section || view.hidden)
                 continue;
             if (view.contains(document.activeElement))
@@ -43,12 +46,18 @@ class App {
             view.hidden = true;
         }
         section.hidden = false;
+        this.batch.openButton.hidden = section !== this.worksheet.section;
         document.title = caption;
     }
 
     showWorksheet() {
         this.show(this.worksheet.section, this.texts.programTitle);
         this.worksheet.FormShow(this.focusOf.get(this.worksheet.section));
+    }
+
+    showBatch() {
+        this.show(this.batch.section, "Score a file");
+        this.batch.FormShow();
     }
 
     // The results window is shown first, then the worksheet hidden, the caption set and the

@@ -16,7 +16,6 @@ import { batchPath, repositoryRoot, webBuild } from "./paths.mjs";
 const goldenFolder = join(repositoryRoot, "tests", "golden");
 
 let core;
-let columnsCore;
 let work;
 
 before(async () => {
@@ -24,10 +23,6 @@ before(async () => {
     const PelkCore = createRequire(import.meta.url)(join(site, "pelk-core.js"));
     // This emscripten's loader would fetch() a file path under node: the bytes go in directly.
     core = await PelkCore({ wasmBinary: readFileSync(join(site, "pelk-core.wasm")) });
-    // The page's module has no result columns; the tests' build of the same bindings has.
-    const modules = join(webBuild, "core", "web");
-    const ColumnsCore = createRequire(import.meta.url)(join(modules, "pelk-core-columns.js"));
-    columnsCore = await ColumnsCore({ wasmBinary: readFileSync(join(modules, "pelk-core-columns.wasm")) });
     work = mkdtempSync(join(tmpdir(), "pelk-web-golden-"));
 });
 
@@ -68,7 +63,7 @@ test("result columns are the golden table's, byte for byte", () => {
     assert.equal(rows.length, expected.length);
     assert.match(header, /^option,raw,nart,/);
     rows.forEach((row, index) => {
-        const columns = columnsCore.resultColumns(row.raw, row.nart, row.option === "nart");
+        const columns = core.resultColumns(row.raw, row.nart, row.option === "nart");
         assert.equal(`${row.line},${columns}`, expected[index]);
     });
 });
@@ -104,7 +99,7 @@ test("reports on the page's road are pelk-batch's reports, byte for byte", () =>
         for (const row of rows) {
             const outcome = core.compute(entryFor(row));
             // The page refuses exactly the rows the golden table gives a message.
-            const refusedInTable = columnsCore.resultColumns(row.raw, row.nart, option === "nart").startsWith(",,,,,,,");
+            const refusedInTable = core.resultColumns(row.raw, row.nart, option === "nart").startsWith(",,,,,,,");
             assert.equal(outcome.refused, refusedInTable, row.line);
             if (outcome.refused)
                 continue;

@@ -437,6 +437,39 @@ test("the results text: appended by the core's rule, editable, cleared, saved an
     await s.close();
 });
 
+test("the results box keeps a typed no-break space and a pasted tab in what it saves and prints", async () => {
+    const s = await session();
+    const { page } = s;
+    await enterScores(page, "25", "20");
+    await page.click("#cmdCompute");
+    await page.focus("#memoResults");
+    await page.keyboard.press("Control+End");
+    // A no-break space (AltGr+Space on many keyboards) and a paragraph separator (from an input
+    // method or a paste), which the box shows as a blank on the line: the code page has no
+    // such character, so it is written as the program writes every other, "?". Shift+Enter
+    // and Enter end lines; a tab comes by pasting, as the Tab key moves the focus on.
+    await page.keyboard.type("x\u00a0y");
+    await page.keyboard.insertText("\u2029p");
+    await page.keyboard.press("Shift+Enter");
+    await page.keyboard.insertText("a\tb");
+    await page.keyboard.press("Enter");
+    await page.keyboard.type("z");
+    const typed = Buffer.from([0x78, 0xa0, 0x79, 0x3f, 0x70, 0x0d, 0x0a, 0x61, 0x09, 0x62, 0x0d, 0x0a, 0x7a]);
+    const saved = await saveOutput(page);
+    assert.ok(saved.equals(Buffer.concat([batchReport([["25", "20"]]), typed])), saved.subarray(-typed.length).toString("hex"));
+
+    // Printed as saved: the same characters, with the box's line ends.
+    const printedAs = (bytes) => `${bytes.toString("latin1").replace(/\r\n/g, "\n")}\n`;
+    await page.click("#File1");
+    await page.click("#mnuPrint");
+    assert.equal((await record(page)).prints.at(-1).text, printedAs(saved));
+    await page.$eval("#memoResults", (memo) => memo.setSelectionRange(memo.value.indexOf("x\u00a0y"), memo.value.length));
+    await page.click("#File1");
+    await page.click("#mnuPrintSelection");
+    assert.equal((await record(page)).prints.at(-1).text, printedAs(typed));
+    await s.close();
+});
+
 test("Save Output: the picker proposes results.txt, then the name chosen last; a cancel changes nothing; else a download", async () => {
     const s = await session();
     const { page } = s;

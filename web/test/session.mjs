@@ -14,7 +14,7 @@ const axePath = createRequire(import.meta.url).resolve("axe-core/axe.min.js");
 // Watches what the page asks of the browser: the tone, printing, closing the window and the
 // save-file picker (a fake that keeps the bytes written; the real one is a system dialog).
 function instrument({ picker }) {
-    const record = { beeps: 0, prints: [], closes: 0, pickerNames: [], pickerAnswers: [], saved: [] };
+    const record = { beeps: 0, prints: [], closes: 0, pickerNames: [], pickerOptions: [], pickerAnswers: [], saved: [], aborts: 0 };
     window.pelkTest = record;
     const start = OscillatorNode.prototype.start;
     OscillatorNode.prototype.start = function (...args) {
@@ -36,6 +36,7 @@ function instrument({ picker }) {
     }
     window.showSaveFilePicker = async (options) => {
         record.pickerNames.push(options.suggestedName);
+        record.pickerOptions.push(JSON.parse(JSON.stringify(options)));
         const answer = record.pickerAnswers.length > 0 ? record.pickerAnswers.shift() : options.suggestedName;
         if (answer === null)
             throw new DOMException("The user aborted a request.", "AbortError");
@@ -45,12 +46,16 @@ function instrument({ picker }) {
                 const chunks = [];
                 return {
                     write: async (data) => {
+                        // A test may hold the writing, as a slow disk would.
+                        if (record.holdWrite)
+                            await new Promise(() => {});
                         if (record.failWrite)
                             throw new DOMException("The disk is full.", "QuotaExceededError");
-                        chunks.push(...new Uint8Array(data));
+                        for (const byte of new Uint8Array(data))
+                            chunks.push(byte);
                     },
                     close: async () => { record.saved.push({ name: answer, bytes: chunks }); },
-                    abort: async () => {},
+                    abort: async () => { record.aborts += 1; },
                 };
             },
         };

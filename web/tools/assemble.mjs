@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Puts the page around the compiled core:
 //   OUT/site/    the page for hosting: index.html, its script and style, the core's
-//                pelk-core.js and pelk-core.wasm, a service worker and a web app manifest
-//                with icons (installs as an app, works offline after the first visit);
-//   OUT/pelk.html the same page in one file, the core's bytes inside it, for opening from
-//                disk: it loads nothing else.
+//                pelk-core.js and pelk-core.wasm, the worker that scores a file, a service
+//                worker and a web app manifest with icons (installs as an app, works
+//                offline after the first visit);
+//   OUT/pelk.html the same page in one file, the core's bytes and the scoring worker's code
+//                inside it, for opening from disk: it loads nothing else.
 // Usage: node assemble.mjs CORE_DIR OUT_DIR   (CORE_DIR holds pelk-core.js and pelk-core.wasm)
 
 import { createHash } from "node:crypto";
@@ -112,6 +113,7 @@ function main() {
     const html = readFileSync(join(pageDir, "index.html"), "utf8");
     const css = compactStyle(readFileSync(join(pageDir, "pelk.css"), "utf8"));
     const script = compactScript(bundle(pageDir, "main.js"));
+    const batchWorker = compactScript(readFileSync(join(pageDir, "batch-worker.js"), "utf8"));
     const icon = readFileSync(iconSource);
 
     // The hosted page.
@@ -124,6 +126,7 @@ function main() {
         "pelk.js": script,
         "pelk-core.js": coreJs,
         "pelk-core.wasm": coreWasm,
+        "batch-worker.js": batchWorker,
         "manifest.webmanifest": manifest(),
         "icon.svg": icon,
         "icon-192.png": readFileSync(join(pageDir, "icon-192.png")),
@@ -150,7 +153,10 @@ function main() {
     single = replaceOnce(single, '<link rel="apple-touch-icon" href="icon-192.png">\n', "", "index.html");
     single = replaceOnce(single, '<script src="pelk-core.js"></script>',
         `<script id="pelk-core-wasm" type="application/octet-stream">${coreWasm.toString("base64")}</script>\n` +
-        `<script>\n${inlineScript(coreJs, "pelk-core.js")}</script>`, "index.html");
+        `<script id="pelk-core-js">\n${inlineScript(coreJs, "pelk-core.js")}</script>\n` +
+        // The scoring worker starts from the page's own text (a worker may load no file here).
+        `<script id="pelk-batch-worker" type="text/plain">\n${inlineScript(batchWorker, "batch-worker.js")}</script>`,
+        "index.html");
     single = replaceOnce(single, '<script type="module" src="main.js"></script>',
         `<script type="module">\n${inlineScript(script, "the page's script")}</script>`, "index.html");
     writeFileSync(join(outDir, "pelk.html"), single);

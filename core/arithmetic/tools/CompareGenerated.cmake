@@ -1,21 +1,21 @@
 # SPDX-License-Identifier: MIT
-# Runs GENERATOR and compares what it writes on standard output with the file COMMITTED,
-# byte for byte; with WRITE=ON, writes it there instead. A generator that exits with an
-# error fails either way.
-execute_process(COMMAND ${GENERATOR} OUTPUT_VARIABLE generated ERROR_VARIABLE errors RESULT_VARIABLE result)
-if(WRITE)
-    file(WRITE ${COMMITTED} "${generated}")
-endif()
+# Runs GENERATOR, which writes a committed source on standard output, into OUTPUT (a file
+# of the build tree) and compares that with the file COMMITTED byte for byte; with WRITE=ON
+# it copies it over COMMITTED instead. A generator that exits with an error fails either
+# way and leaves COMMITTED as it was. REWRITE names the target that rewrites the file.
+execute_process(COMMAND ${GENERATOR} OUTPUT_FILE ${OUTPUT} ERROR_VARIABLE errors RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
+    file(REMOVE ${OUTPUT})
     message(FATAL_ERROR "${GENERATOR} failed (${result}): ${errors}")
 endif()
-if(NOT WRITE_TARGET)
-    set(WRITE_TARGET decimal_tables_write)
+if(WRITE)
+    file(COPY_FILE ${OUTPUT} ${COMMITTED})
+    file(REMOVE ${OUTPUT})
+    return()
 endif()
-if(NOT WRITE)
-    file(READ ${COMMITTED} committed)
-    if(NOT generated STREQUAL committed)
-        message(FATAL_ERROR "${COMMITTED} is not what ${GENERATOR} writes; rewrite it with the "
-                            "${WRITE_TARGET} target and look at the difference")
-    endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUTPUT} ${COMMITTED} RESULT_VARIABLE different)
+file(REMOVE ${OUTPUT})
+if(NOT different EQUAL 0)
+    message(FATAL_ERROR "${COMMITTED} is not what ${GENERATOR} writes; rewrite it with the "
+                        "${REWRITE} target and look at the difference")
 endif()

@@ -140,20 +140,25 @@ void PrintWords(const Integer& value, const std::string& note)
                 static_cast<unsigned long long>(value.Word(0)), note.c_str());
 }
 
-}  // namespace
+// The exponents q of the values, value = significand * 2^q; a power of two above the
+// smallest normal has the closer lower neighbour (the three-quarters logarithm).
+constexpr int DoubleFirst = -1074, DoubleLast = 971, DoublePowerOfTwoFirst = -1073;
+constexpr int ExtendedFirst = -16445, ExtendedLast = 16320, ExtendedPowerOfTwoFirst = -16444;
 
-int main()
+// The powers 10^e, e = -k, that the writer multiplies by: those of the doubles straight
+// from the table, e = directFirst..directLast, and those of the extended values,
+// e = neededFirst..neededLast, as products with a coarse entry 10^(step * i).
+struct TableLayout {
+    int directFirst = 0, directLast = 0, neededFirst = 0, neededLast = 0;
+    int step = 0, coarseFirst = 0, coarseLast = 0;
+    int exactLast = 0;  // the entries 10^0..10^exactLast are exact
+    std::vector<Integer> tens;  // 10^0, 10^1, ... up to every |e| needed
+
+    const Integer& PowerOfTen(int e) const { return tens[static_cast<std::size_t>(e < 0 ? -e : e)]; }
+};
+
+TableLayout Layout()
 {
-    // The exponents q of the values, value = significand * 2^q; a power of two above the
-    // smallest normal has the closer lower neighbour (the three-quarters logarithm).
-    constexpr int DoubleFirst = -1074, DoubleLast = 971, DoublePowerOfTwoFirst = -1073;
-    constexpr int ExtendedFirst = -16445, ExtendedLast = 16320, ExtendedPowerOfTwoFirst = -16444;
-
-    CheckDecimalLogarithm(ExtendedFirst, ExtendedLast, false, FloorLog10Pow2, "FloorLog10Pow2");
-    CheckDecimalLogarithm(ExtendedFirst, ExtendedLast, true, FloorLog10ThreeQuartersPow2,
-                          "FloorLog10ThreeQuartersPow2");
-
-    // The powers 10^e, e = -k, that the writer multiplies by.
     auto range = [](int first, int powerOfTwoFirst, int last, int& low, int& high) {
         low = -FloorLog10Pow2(last);
         high = -FloorLog10Pow2(first);
@@ -162,33 +167,41 @@ int main()
             high = std::max(high, -FloorLog10ThreeQuartersPow2(q));
         }
     };
-    int directFirst = 0, directLast = 0, neededFirst = 0, neededLast = 0;
-    range(DoubleFirst, DoublePowerOfTwoFirst, DoubleLast, directFirst, directLast);
-    range(ExtendedFirst, ExtendedPowerOfTwoFirst, ExtendedLast, neededFirst, neededLast);
-    const int step = directLast - directFirst + 1;
+    TableLayout layout;
+    range(DoubleFirst, DoublePowerOfTwoFirst, DoubleLast, layout.directFirst, layout.directLast);
+    range(ExtendedFirst, ExtendedPowerOfTwoFirst, ExtendedLast, layout.neededFirst, layout.neededLast);
+    layout.step = layout.directLast - layout.directFirst + 1;
     auto floorDivide = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
-    const int coarseFirst = floorDivide(neededFirst - directFirst, step);
-    const int coarseLast = floorDivide(neededLast - directFirst, step);
+    layout.coarseFirst = floorDivide(layout.neededFirst - layout.directFirst, layout.step);
+    layout.coarseLast = floorDivide(layout.neededLast - layout.directFirst, layout.step);
+    const int largest = std::max(-layout.neededFirst, layout.neededLast) + 1;
+    layout.tens = PowersOfTen(largest + 1);
+    // Exact entries: 10^e = 5^e * 2^e fits in the significand.
+    auto isExact = [&](int e) {
+        const Entry entry = RoundedUp(e, layout.PowerOfTen(e));
+        return CompareWithPowerOfTen(entry.Significand, entry.BinaryExponent, e, layout.PowerOfTen(e)) == 0;
+    };
+    while (isExact(layout.exactLast + 1))
+        ++layout.exactLast;
+    return layout;
+}
 
-    const int largest = std::max(-neededFirst, neededLast) + 1;
-    const std::vector<Integer> tens = PowersOfTen(largest + 1);
-    auto powerOfTen = [&](int e) -> const Integer& { return tens[static_cast<std::size_t>(e < 0 ? -e : e)]; };
-
+// The logarithm formulas the writer uses, for every exponent of both types.
+void ProveLogarithms(const TableLayout& layout)
+{
+    CheckDecimalLogarithm(ExtendedFirst, ExtendedLast, false, FloorLog10Pow2, "FloorLog10Pow2");
+    CheckDecimalLogarithm(ExtendedFirst, ExtendedLast, true, FloorLog10ThreeQuartersPow2,
+                          "FloorLog10ThreeQuartersPow2");
     // floor(log2(10^e)) for every e needed, from the bit lengths.
-    for (int e = neededFirst; e <= neededLast; ++e) {
-        const int length = powerOfTen(e).BitLength();
+    for (int e = layout.neededFirst; e <= layout.neededLast; ++e) {
+        const int length = layout.PowerOfTen(e).BitLength();
         if (FloorLog2Pow10(e) != (e >= 0 ? length - 1 : -length))
             Fail("FloorLog2Pow10 is wrong at e = " + std::to_string(e));
     }
-    // Exact entries: 10^e = 5^e * 2^e fits in the significand.
-    auto isExact = [&](int e) {
-        const Entry entry = RoundedUp(e, powerOfTen(e));
-        return CompareWithPowerOfTen(entry.Significand, entry.BinaryExponent, e, powerOfTen(e)) == 0;
-    };
-    int exactLast = 0;
-    while (isExact(exactLast + 1))
-        ++exactLast;
+}
 
+void WriteTables(const TableLayout& layout)
+{
     std::printf("// SPDX-License-Identifier: MIT\n"
                 "// Written by core/arithmetic/tools/GenerateDecimalTables.cpp (exact integer arithmetic); a test\n"
                 "// regenerates it and compares. Do not edit.\n"
@@ -197,28 +210,36 @@ int main()
                 "// 10^e <= G * 2^(FloorLog2Pow10(e) - %d): for e = %d..%d (what doubles need) and\n"
                 "// for e = %d * i, i = %d..%d (with one of the former, what extended values need).\n"
                 "// Exact for e = 0..%d.\n",
-                SignificandBits, SignificandBits - 1, SignificandBits, SignificandBits - 1, directFirst, directLast,
-                step, coarseFirst, coarseLast, exactLast);
-    std::printf("constexpr int PowerOfTenFirst = %d;\n", directFirst);
-    std::printf("constexpr int PowerOfTenLast = %d;\n", directLast);
-    std::printf("constexpr int ExactPowerOfTenLast = %d;\n", exactLast);
-    std::printf("constexpr int CoarsePowerOfTenStep = %d;\n", step);
-    std::printf("constexpr int CoarsePowerOfTenFirst = %d;\n", coarseFirst);
-    std::printf("constexpr int CoarsePowerOfTenLast = %d;\n", coarseLast);
-    std::printf("constexpr std::uint64_t PowersOfTen[%d][2] = {\n", step);
-    for (int e = directFirst; e <= directLast; ++e)
-        PrintWords(RoundedUp(e, powerOfTen(e)).Significand, "10^" + std::to_string(e));
+                SignificandBits, SignificandBits - 1, SignificandBits, SignificandBits - 1, layout.directFirst,
+                layout.directLast, layout.step, layout.coarseFirst, layout.coarseLast, layout.exactLast);
+    std::printf("constexpr int PowerOfTenFirst = %d;\n", layout.directFirst);
+    std::printf("constexpr int PowerOfTenLast = %d;\n", layout.directLast);
+    std::printf("constexpr int ExactPowerOfTenLast = %d;\n", layout.exactLast);
+    std::printf("constexpr int CoarsePowerOfTenStep = %d;\n", layout.step);
+    std::printf("constexpr int CoarsePowerOfTenFirst = %d;\n", layout.coarseFirst);
+    std::printf("constexpr int CoarsePowerOfTenLast = %d;\n", layout.coarseLast);
+    std::printf("constexpr std::uint64_t PowersOfTen[%d][2] = {\n", layout.step);
+    for (int e = layout.directFirst; e <= layout.directLast; ++e)
+        PrintWords(RoundedUp(e, layout.PowerOfTen(e)).Significand, "10^" + std::to_string(e));
     std::printf("};\n");
-    std::printf("constexpr std::uint64_t CoarsePowersOfTen[%d][2] = {\n", coarseLast - coarseFirst + 1);
-    for (int i = coarseFirst; i <= coarseLast; ++i)
-        PrintWords(RoundedUp(i * step, powerOfTen(i * step)).Significand, "10^" + std::to_string(i * step));
+    std::printf("constexpr std::uint64_t CoarsePowersOfTen[%d][2] = {\n", layout.coarseLast - layout.coarseFirst + 1);
+    for (int i = layout.coarseFirst; i <= layout.coarseLast; ++i) {
+        const int e = i * layout.step;
+        PrintWords(RoundedUp(e, layout.PowerOfTen(e)).Significand, "10^" + std::to_string(e));
+    }
     std::printf("};\n");
     std::fflush(stdout);
+}
 
-    // What the writer forms from the committed tables, against the exact powers.
+// What the writer forms from the committed tables, against the exact powers: every power
+// it needs normalized, with its binary exponent, at or above the power by less than its
+// bound, the table's own entries as this generator writes them; and the binary point of
+// the products it forms.
+void ProveScaling(const TableLayout& layout)
+{
     const Integer low = Integer::PowerOfTwo(SignificandBits - 1);
     const Integer high = Integer::PowerOfTwo(SignificandBits);
-    for (int e = neededFirst; e <= neededLast; ++e) {
+    for (int e = layout.neededFirst; e <= layout.neededLast; ++e) {
         const PowerOfTen power = PowerOfTenUpward(e);
         const Integer significand = Integer::FromWords(power.High, power.Low);
         const std::string where = " at e = " + std::to_string(e);
@@ -226,17 +247,18 @@ int main()
             Fail("PowerOfTenUpward is not normalized" + where);
         if (power.BinaryExponent != FloorLog2Pow10(e) - (SignificandBits - 1))
             Fail("PowerOfTenUpward has the wrong binary exponent" + where);
-        const int below = CompareWithPowerOfTen(significand, power.BinaryExponent, e, powerOfTen(e));
+        const int below = CompareWithPowerOfTen(significand, power.BinaryExponent, e, layout.PowerOfTen(e));
         if (below < 0 || power.Exact != (below == 0))
             Fail("PowerOfTenUpward is below the power or wrongly called exact" + where);
-        if (CompareWithPowerOfTen(significand - Integer(MaximumExcess), power.BinaryExponent, e, powerOfTen(e)) >= 0)
+        if (CompareWithPowerOfTen(significand - Integer(MaximumExcess), power.BinaryExponent, e,
+                                  layout.PowerOfTen(e)) >= 0)
             Fail("PowerOfTenUpward exceeds its bound" + where);
-        if ((e >= directFirst && e <= directLast) &&
-            !(significand == RoundedUp(e, powerOfTen(e)).Significand))
+        if ((e >= layout.directFirst && e <= layout.directLast) &&
+            !(significand == RoundedUp(e, layout.PowerOfTen(e)).Significand))
             Fail("the table differs from this generator's" + where);
     }
-    // The binary point of the products the writer forms: 4 * significand * 10^-k * 2^q lies
-    // between 2^122 and 2^125 units of its integer part's last place.
+    // 4 * significand * 10^-k * 2^q lies between 2^122 and 2^125 units of its integer part's
+    // last place.
     for (int q = ExtendedFirst; q <= ExtendedLast; ++q) {
         for (const bool powerOfTwo : {false, true}) {
             if (powerOfTwo && q < ExtendedPowerOfTwoFirst)
@@ -247,5 +269,15 @@ int main()
                 Fail("the binary point is out of its range at q = " + std::to_string(q));
         }
     }
+}
+
+}  // namespace
+
+int main()
+{
+    const TableLayout layout = Layout();
+    ProveLogarithms(layout);
+    WriteTables(layout);
+    ProveScaling(layout);
     return 0;
 }

@@ -9,17 +9,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/acl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <acl/libacl.h>
 
 #include "core/files/FileWriter.h"
 #include "core/files/FileWriterPlatform.h"
@@ -213,6 +221,92 @@ TEST_F(FileWriterHostile, LinkPlantedInASharedFolderIsNotFollowed)
     }
 }
 
+// In a shared folder, another user's named pipe is not written into and another user's file
+// neither replaced nor written into (root included), as the kernel's protected_fifos and
+// protected_regular rules would have it whatever their settings; also when the user's own
+// link leads there. The user's own and the folder owner's are written as anywhere else.
+TEST_F(FileWriterHostile, OtherUsersPipeOrFileInASharedFolderIsRefused)
+{
+    if (!CanActAsOtherUsers())
+        GTEST_SKIP() << "files of other users need root";
+    struct Case {
+        const char* Name;
+        bool Pipe;          // a named pipe, else a regular file
+        mode_t FolderMode;  // of the shared folder, which is root's
+        uid_t Owner;        // of the pipe or file
+        uid_t Writer;
+        bool ThroughLink;   // named through a link of the writer's own, in the writer's folder
+        FileTarget Target;
+        bool Refused;
+    };
+    const Case cases[] = {
+        {"another user's pipe", true, 01777, OtherUser, WritingUser, false, FileTarget::Stream, true},
+        {"another user's file", false, 01777, OtherUser, WritingUser, false, FileTarget::Stream, true},
+        {"another user's file, saved as a document", false, 01777, OtherUser, WritingUser, false,
+         FileTarget::Document, true},
+        {"another user's file, written by root", false, 01777, OtherUser, 0, false, FileTarget::Stream, true},
+        {"another user's file, through the user's own link", false, 01777, OtherUser, WritingUser, true,
+         FileTarget::Stream, true},
+        {"the user's own pipe", true, 01777, WritingUser, WritingUser, false, FileTarget::Stream, false},
+        {"the user's own file", false, 01777, WritingUser, WritingUser, false, FileTarget::Stream, false},
+        {"the folder owner's file", false, 01777, 0, WritingUser, false, FileTarget::Stream, false},
+        {"another user's file, folder not sticky", false, 0777, OtherUser, WritingUser, false, FileTarget::Stream,
+         false},
+        {"another user's file, sticky folder not everyone may write", false, 01775, OtherUser, WritingUser, false,
+         FileTarget::Stream, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        UserFolder top;
+        const fs::path shared = top.path / "shared";
+        fs::create_directory(shared);
+        const fs::path file = shared / "x.csv";
+        if (c.Pipe) {
+            ASSERT_EQ(mkfifo(file.c_str(), 0622), 0);
+        } else {
+            WriteFile(file, "theirs\n");
+            ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+        }
+        GiveTo(file, c.Owner);
+        GiveTo(shared, 0);
+        ASSERT_EQ(chmod(shared.c_str(), c.FolderMode), 0);
+        const fs::path named = c.ThroughLink ? top.path / "link.csv" : file;
+        if (c.ThroughLink) {
+            fs::create_symlink(file, named);
+            GiveTo(named, c.Writer);
+        }
+        // The pipe's reader, so that nothing waits whatever the writer does.
+        const int reader = c.Pipe ? open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+
+        const ChildOutcome outcome = RunInChild(
+            [&] { return ErrorOf([&] { WriteWholeFile(named.string(), "output\n", c.Target); }); }, {c.Writer, {}});
+
+        std::string received;
+        char buffer[256];
+        for (ssize_t count; reader >= 0 && (count = read(reader, buffer, sizeof buffer)) > 0;)
+            received.append(buffer, static_cast<std::size_t>(count));
+        if (reader >= 0)
+            close(reader);
+        const std::string content = c.Pipe ? received : ReadFile(file);
+        ASSERT_TRUE(outcome.Succeeded()) << outcome.Status;
+        if (c.Refused) {
+            EXPECT_TRUE(Contains(outcome.Report, named.string() + ": ") &&
+                        Contains(outcome.Report, c.Pipe ? "it is a named pipe that belongs to another user, in a "
+                                                          "folder where everyone may make files"
+                                                        : "belongs to another user and lies in a folder where "
+                                                          "everyone may make files"))
+                << outcome.Report;
+            EXPECT_EQ(content, c.Pipe ? "" : "theirs\n");
+            EXPECT_EQ(StatusOf(file).st_uid, c.Owner);
+        } else {
+            EXPECT_EQ(outcome.Report, "");
+            EXPECT_EQ(content, "output\n");
+        }
+        EXPECT_EQ(Entries(shared), "x.csv");
+        chmod(shared.c_str(), 0777);
+    }
+}
+
 // Where no temporary file can be made beside the file (a folder without write permission)
 // but the file can be written, the whole output waits elsewhere and the file is changed
 // only at Commit: a write given up half-way leaves it whole.
@@ -376,6 +470,282 @@ TEST_F(FileWriterHostile, TemporaryFileThatCannotBeRemovedIsNamed)
         }
         ASSERT_EQ(left.size(), 1u) << Entries(folder.path);
         EXPECT_TRUE(Contains(outcome.Report, left[0] + " could not be removed: Permission denied")) << outcome.Report;
+    }
+}
+
+// A file that the user may not write is refused where nobody was asked whether to replace
+// it (pelk-batch's -o), and replaced, keeping its permissions, where the user agreed to
+// replace it (Save Output).
+TEST_F(FileWriterHostile, WriteProtectedFileIsReplacedOnlyWhereTheUserAgreed)
+{
+    for (const FileTarget target : {FileTarget::Stream, FileTarget::Document}) {
+        const bool refused = target == FileTarget::Stream;
+        SCOPED_TRACE(refused ? "stream" : "document");
+        UserFolder folder;
+        const fs::path file = folder.path / "out.csv";
+        WriteFile(file, "old contents\n");
+        GiveTo(file, OrdinaryUser());
+        ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+
+        const ChildOutcome outcome = RunInChild(
+            [&] { return ErrorOf([&] { WriteWholeFile(file.string(), "output\n", target); }); }, AsOrdinaryUser);
+
+        ASSERT_TRUE(outcome.Succeeded()) << outcome.Status;
+        if (refused) {
+            EXPECT_TRUE(Contains(outcome.Report, file.string() + ": it is write-protected")) << outcome.Report;
+            EXPECT_EQ(ReadFile(file), "old contents\n");
+        } else {
+            EXPECT_EQ(outcome.Report, "");
+            EXPECT_EQ(ReadFile(file), "output\n");
+        }
+        EXPECT_EQ(StatusOf(file).st_mode & 07777, 0444u);
+        EXPECT_EQ(Entries(folder.path), "out.csv");
+    }
+}
+
+std::string AccessListOf(const fs::path& path)
+{
+    acl_t list = acl_get_file(path.c_str(), ACL_TYPE_ACCESS);
+    if (list == nullptr)
+        return std::string("no list: ") + std::strerror(errno);
+    char* text = acl_to_any_text(list, nullptr, ',', 0);
+    const std::string result = text != nullptr ? text : "unreadable";
+    acl_free(text);
+    acl_free(list);
+    return result;
+}
+
+void SetAccessList(const fs::path& path, acl_type_t type, const char* text)
+{
+    acl_t list = acl_from_text(text);
+    ASSERT_NE(list, nullptr) << text;
+    ASSERT_EQ(acl_set_file(path.c_str(), type, list), 0) << path << ": " << std::strerror(errno);
+    acl_free(list);
+}
+
+// A replaced file keeps its access control list, and the permissions computed from it: a
+// user named in it may still read the file and its group may still not. A file without one
+// gets none, even in a folder that gives new files one by default.
+TEST_F(FileWriterHostile, ReplacedFileKeepsItsAccessList)
+{
+    struct Case {
+        const char* Name;
+        const char* FileList;    // null: none beyond the permissions
+        const char* FolderList;  // given to new files in the folder; null: none
+        mode_t Mode;
+        FileTarget Target;
+    };
+    const Case cases[] = {
+        {"a named user may read, the group may not", "u::rw-,u:65533:r--,g::---,m::r--,o::---", nullptr, 0640,
+         FileTarget::Stream},
+        {"the same, saved as a document", "u::rw-,u:65533:r--,g::---,m::r--,o::---", nullptr, 0640,
+         FileTarget::Document},
+        {"a named group may write", "u::rw-,g::r--,g:65533:rw-,m::rw-,o::---", nullptr, 0660, FileTarget::Stream},
+        {"no list, in a folder that gives new files one", nullptr, "u::rwx,u:65533:rw-,g::---,m::rw-,o::---", 0600,
+         FileTarget::Stream},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        UserFolder folder;
+        const fs::path file = folder.path / "out.csv";
+        WriteFile(file, "old contents\n");
+        GiveTo(file, OrdinaryUser());
+        ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+        if (c.FileList)
+            SetAccessList(file, ACL_TYPE_ACCESS, c.FileList);
+        if (c.FolderList)
+            SetAccessList(folder.path, ACL_TYPE_DEFAULT, c.FolderList);
+        const std::string before = AccessListOf(file);
+        ASSERT_EQ(StatusOf(file).st_mode & 07777, c.Mode);
+
+        const ChildOutcome outcome = RunInChild(
+            [&] { return ErrorOf([&] { WriteWholeFile(file.string(), "output\n", c.Target); }); }, AsOrdinaryUser);
+
+        ASSERT_TRUE(outcome.Succeeded()) << outcome.Status;
+        EXPECT_EQ(outcome.Report, "");
+        EXPECT_EQ(ReadFile(file), "output\n");
+        EXPECT_EQ(AccessListOf(file), before);
+        EXPECT_EQ(StatusOf(file).st_mode & 07777, c.Mode);
+        EXPECT_EQ(Entries(folder.path), "out.csv");
+    }
+}
+
+// A folder moved or renamed during a write: the file is replaced in it, where it now is, or
+// the temporary file is removed from it; nothing is left behind under any name.
+TEST(FileWriterPaths, FolderRenamedDuringAWrite)
+{
+    for (const bool committed : {true, false}) {
+        SCOPED_TRACE(committed ? "committed" : "given up");
+        TempFolder top;
+        fs::create_directory(top.path / "d");
+        WriteFile(top.path / "d" / "out.csv", "old contents\n");
+        std::string error;
+        {
+            FileWriter writer((top.path / "d" / "out.csv").string(), FileTarget::Stream);
+            writer.Write("new contents\n");
+            fs::rename(top.path / "d", top.path / "d2");
+            error = committed ? ErrorOf([&] { writer.Commit(); }) : writer.Abandon();
+        }
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(Entries(top.path), "d2");
+        EXPECT_EQ(Entries(top.path / "d2"), "out.csv");
+        EXPECT_EQ(ReadFile(top.path / "d2" / "out.csv"), committed ? "new contents\n" : "old contents\n");
+    }
+}
+
+// Every signal whose default action ends the program removes the temporary file of the
+// write in progress first, and still ends the program; a signal the program ignores stays
+// ignored.
+class FileWriterSignal : public testing::TestWithParam<int> {};
+
+TEST_P(FileWriterSignal, RemovesTheTemporaryFile)
+{
+    if (!CanRunChildProcesses())
+        GTEST_SKIP() << "child processes hang under the emulator of this build";
+    const int signalNumber = GetParam();
+    TempFolder folder;
+    const fs::path file = folder.path / "out.csv";
+    WriteFile(file, "old contents\n");
+
+    const ChildOutcome outcome = RunInChild([&] {
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        // Whatever a sanitizer's run time did with the signal, it ends the program.
+        std::signal(signalNumber, SIG_DFL);
+        RemoveTemporaryFileOnSignals();
+        FileWriter writer(file.string(), FileTarget::Document);
+        writer.Write("new contents\n");
+        if (Entries(folder.path) == "out.csv")
+            return std::string("no temporary file");
+        raise(signalNumber);
+        return std::string("not ended");
+    });
+
+    EXPECT_FALSE(outcome.Exited) << outcome.Report;
+    EXPECT_EQ(outcome.Status, signalNumber);
+    EXPECT_EQ(Entries(folder.path), "out.csv");
+    EXPECT_EQ(ReadFile(file), "old contents\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Writer, FileWriterSignal,
+                         testing::Values(SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1,
+                                         SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGVTALRM,
+                                         SIGPROF, SIGIO, SIGPWR, SIGSYS, SIGRTMIN, SIGRTMAX),
+                         [](const testing::TestParamInfo<int>& info) {
+                             const char* name = sigabbrev_np(info.param);
+                             return name != nullptr ? std::string(name) : "RT" + std::to_string(info.param);
+                         });
+
+TEST_F(FileWriterHostile, IgnoredSignalStaysIgnored)
+{
+    TempFolder folder;
+    const fs::path file = folder.path / "out.csv";
+    WriteFile(file, "old contents\n");
+
+    const ChildOutcome outcome = RunInChild([&] {
+        std::signal(SIGUSR1, SIG_IGN);
+        RemoveTemporaryFileOnSignals();
+        return ErrorOf([&] {
+            FileWriter writer(file.string(), FileTarget::Document);
+            writer.Write("new contents\n");
+            raise(SIGUSR1);
+            writer.Commit();
+        });
+    });
+
+    ASSERT_TRUE(outcome.Succeeded()) << outcome.Status;
+    EXPECT_EQ(outcome.Report, "");
+    EXPECT_EQ(ReadFile(file), "new contents\n");
+}
+
+// While the writer holds the signals off (copying into the old file), one that comes to
+// another thread of the program (the desktop has several) waits for the hold's end as well,
+// then removes the temporary file and ends the program.
+TEST_F(FileWriterHostile, HeldSignalWaitsInEveryThread)
+{
+    TempFolder folder;
+    const fs::path file = folder.path / "out.csv";
+    WriteFile(file, "old contents\n");
+
+    const ChildOutcome outcome = RunInChild([&] {
+        std::signal(SIGTERM, SIG_DFL);
+        RemoveTemporaryFileOnSignals();
+        FileWriter writer(file.string(), FileTarget::Document);
+        writer.Write("new contents\n");
+        // A thread that exists before the hold, as the desktop's do (a thread made during
+        // the hold would inherit its mask).
+        std::promise<void> go;
+        std::thread other([ready = go.get_future()]() mutable {
+            ready.wait();
+            raise(SIGTERM);
+        });
+        {
+            const WriterPlatform::SignalsHeld held;
+            go.set_value();
+            other.join();
+            WriteFile(folder.path / "after the signal", "still running");
+        }
+        return std::string("not ended");
+    });
+
+    EXPECT_FALSE(outcome.Exited) << outcome.Report;
+    EXPECT_EQ(outcome.Status, SIGTERM);
+    EXPECT_EQ(Entries(folder.path), "after the signal out.csv");
+    EXPECT_EQ(ReadFile(file), "old contents\n");
+}
+
+// A full temporary folder, where the output waits while the file's own folder takes no
+// temporary file: the output moves to memory where it fits there, and otherwise the message
+// names the temporary folder, whose disk is not the file's. (A small file system of its own,
+// in a mount namespace that ends with the child.)
+TEST_F(FileWriterHostile, FullTemporaryFolder)
+{
+    if (!CanActAsOtherUsers())
+        GTEST_SKIP() << "a file system of its own needs root";
+    struct Case {
+        const char* Name;
+        std::size_t Bytes;
+        const char* Error;  // null: written
+    };
+    const Case cases[] = {
+        {"output that memory may hold", 300000, nullptr},
+        {"output larger than memory may hold", MemoryStagingLimit + 1, "No space left on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        UserFolder folder;
+        UserFolder temporary;
+        const fs::path file = folder.path / "out.csv";
+        WriteFile(file, "old contents\n");
+        GiveTo(file, OrdinaryUser());
+        ASSERT_EQ(chmod(folder.path.c_str(), 0555), 0);
+        const std::string output(c.Bytes, 'n');
+
+        const ChildOutcome outcome = RunInChild([&]() -> std::string {
+            if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                mount("tmpfs", temporary.path.c_str(), "tmpfs", 0, "size=64k,mode=0777") != 0)
+                return std::string("no file system: ") + std::strerror(errno);
+            const uid_t user = WritingUser;
+            if (setgroups(0, nullptr) != 0 || setresgid(user, user, user) != 0 || setresuid(user, user, user) != 0)
+                return "cannot become the user";
+            setenv("TMPDIR", temporary.path.c_str(), 1);
+            return ErrorOf([&] { WriteWholeFile(file.string(), output, FileTarget::Stream); });
+        });
+
+        ASSERT_TRUE(outcome.Succeeded()) << outcome.Status;
+        if (outcome.Report.rfind("no file system: ", 0) == 0)
+            GTEST_SKIP() << outcome.Report;
+        if (c.Error) {
+            EXPECT_TRUE(Contains(outcome.Report, file.string()) &&
+                        Contains(outcome.Report, "temporary file in " + temporary.path.string()) &&
+                        Contains(outcome.Report, c.Error))
+                << outcome.Report;
+            EXPECT_EQ(ReadFile(file), "old contents\n");
+        } else {
+            EXPECT_EQ(outcome.Report, "");
+            EXPECT_TRUE(ReadFile(file) == output);
+        }
+        EXPECT_EQ(Entries(folder.path), "out.csv");
     }
 }
 

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <utility>
+#include <vector>
 
 #include "core/scoring/FieldReader.h"
 #include "core/scoring/NormalDistribution.h"
@@ -153,6 +155,37 @@ TEST(NormalIntegrator, StoppingRuleAndIterationResults)
     EXPECT_EQ(integrator.StagesRun(), 20);
     EXPECT_TRUE(integrator.TooManySteps());
     EXPECT_EQ(integrator.StagePointCount, 1 << 19);
+}
+
+// The density against its formula composed step by step: at ±0, where it takes the factor
+// without the exp, at points whose exponent leaves the exp's fast range or underflows the
+// double, at subnormal, infinite and NaN points, and at random ones.
+TEST(NormalIntegrator, DensityEqualsItsFormula)
+{
+    auto formula = [](double x) {
+        return static_cast<double>(Exp((Extended(-0x1p-1) * x) * x) * method_constants::DensityFactor());
+    };
+    auto bitsOf = [](double value) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits;
+    };
+    auto fromBits = [](std::uint64_t bits) {
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    };
+    std::vector<double> points = {0.0, -0.0, 0x1p-1074, -0x1p-1074, 0x1p-1022, 0x1p-33, 0x1p-32, 1e-10, 0.5, 1.0,
+                                  -1.0, 1.5197, 9.5, 38.5, 38.6, -38.6, 151.0, 1e10, 1e200,
+                                  fromBits(0x7FF0000000000000u), fromBits(0xFFF0000000000000u),
+                                  fromBits(0x7FF8000000000000u), fromBits(0xFFF0000000000001u)};
+    std::mt19937_64 random(5);
+    for (int i = 0; i < 20000; ++i) {
+        points.push_back(std::ldexp(static_cast<double>(random() >> 11), -53) * 80.0 - 40.0);
+        points.push_back(fromBits(random()));
+    }
+    for (double x : points)
+        ASSERT_EQ(bitsOf(NormalDensity(x)), bitsOf(formula(x))) << x;
 }
 
 // The trapezoid stages against the rule written plainly, where the step stops moving the

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// Streams the records of a CSV file (RFC 4180) with the line on which each record starts.
-// libcsv does the parsing; this class feeds it one line at a time so that every record can
-// be given its line number, and hands records out one by one, so memory stays bounded by
-// the longest record, whatever the number of rows.
+// pelk-batch's reader before it had its own (core/csv/CsvReader): libcsv, with the options
+// pelk-batch gave it, fed one line at a time so that every record gets its line number.
+// Kept for the fuzz target that holds the two to the same records, lines and messages.
 
 #include <cstdio>
 #include <exception>
@@ -13,23 +12,23 @@
 
 #include <csv.h>
 
-struct CsvRecord {
+struct LibcsvRecord {
     std::vector<std::string> Fields;  // only the first FieldCount entries are meaningful
     std::size_t FieldCount = 0;
     long Line = 0;  // the line on which the record starts (1 for the first line)
 };
 
-class CsvReader {
+class LibcsvReader {
 public:
     // name is what messages call the input ("data.csv", "<stdin>").
-    CsvReader(std::FILE* input, std::string name);
-    ~CsvReader();
-    CsvReader(const CsvReader&) = delete;
-    CsvReader& operator=(const CsvReader&) = delete;
+    LibcsvReader(std::FILE* input, std::string name);
+    ~LibcsvReader();
+    LibcsvReader(const LibcsvReader&) = delete;
+    LibcsvReader& operator=(const LibcsvReader&) = delete;
 
     // The next record, or false at the end of the input. A blank line comes out as a
     // record with no fields. Throws BatchError on a read error or malformed CSV.
-    bool Next(CsvRecord& record);
+    bool Next(LibcsvRecord& record);
 
     const std::string& Name() const { return name; }
 
@@ -54,8 +53,8 @@ private:
     bool afterCarriageReturn = false;  // the last byte fed was a CR
     std::exception_ptr callbackFailure;  // thrown in a callback, kept until libcsv returns
 
-    CsvRecord current;
-    std::vector<CsvRecord> ready;  // complete records not yet handed out
+    LibcsvRecord current;
+    std::vector<LibcsvRecord> ready;  // complete records not yet handed out
     std::size_t readyCount = 0;
     std::size_t readyNext = 0;
 };

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "batch/CsvReader.h"
+#include "fuzz/LibcsvReader.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
 
-#include "batch/BatchError.h"
+#include "core/csv/BatchError.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 
 }  // namespace
 
-CsvReader::CsvReader(std::FILE* input, std::string name)
+LibcsvReader::LibcsvReader(std::FILE* input, std::string name)
     : input(input), name(std::move(name)), buffer(ChunkSize)
 {
     // Strict: a stray quote is an error rather than a guess; an unterminated quote at the
@@ -30,18 +30,18 @@ CsvReader::CsvReader(std::FILE* input, std::string name)
     csv_set_space_func(&parser, NothingIsSpace);
 }
 
-CsvReader::~CsvReader() { csv_free(&parser); }
+LibcsvReader::~LibcsvReader() { csv_free(&parser); }
 
 // libcsv calls these from its C frames, which no C++ exception may cross: a failure (out of
 // memory, in practice) is kept, the rest of the parse call is ignored, and the exception is
 // thrown again once libcsv has returned.
-void CsvReader::OnField(void* data, std::size_t length, void* self)
+void LibcsvReader::OnField(void* data, std::size_t length, void* self)
 {
-    CsvReader& reader = *static_cast<CsvReader*>(self);
+    LibcsvReader& reader = *static_cast<LibcsvReader*>(self);
     if (reader.callbackFailure)
         return;
     try {
-        CsvRecord& record = reader.current;
+        LibcsvRecord& record = reader.current;
         if (record.FieldCount == record.Fields.size())
             record.Fields.emplace_back();
         std::string& field = record.Fields[record.FieldCount++];
@@ -54,9 +54,9 @@ void CsvReader::OnField(void* data, std::size_t length, void* self)
     }
 }
 
-void CsvReader::OnRecordEnd(int terminator, void* self)
+void LibcsvReader::OnRecordEnd(int terminator, void* self)
 {
-    CsvReader& reader = *static_cast<CsvReader*>(self);
+    LibcsvReader& reader = *static_cast<LibcsvReader*>(self);
     if (reader.callbackFailure)
         return;
     const int previous = std::exchange(reader.lastTerminator, terminator);
@@ -76,13 +76,13 @@ void CsvReader::OnRecordEnd(int terminator, void* self)
     reader.current.FieldCount = 0;
 }
 
-void CsvReader::RethrowCallbackFailure()
+void LibcsvReader::RethrowCallbackFailure()
 {
     if (callbackFailure)
         std::rethrow_exception(std::exchange(callbackFailure, nullptr));
 }
 
-void CsvReader::ThrowParseError() const
+void LibcsvReader::ThrowParseError() const
 {
     throw BatchError(name + ":" + std::to_string(line) +
                      ": malformed CSV: a quote inside an unquoted cell, or text after a closing quote");
@@ -91,7 +91,7 @@ void CsvReader::ThrowParseError() const
 // Feeds libcsv the buffered bytes up to and including the next line break (CR or LF), or
 // all of them when there is none, reading a new chunk when the buffer is used up. CR, LF
 // and CR LF each end one line, also inside a quoted cell.
-void CsvReader::FeedNextLine()
+void LibcsvReader::FeedNextLine()
 {
     if (bufferStart == bufferEnd) {
         bufferStart = 0;
@@ -140,7 +140,7 @@ void CsvReader::FeedNextLine()
     }
 }
 
-bool CsvReader::Next(CsvRecord& record)
+bool LibcsvReader::Next(LibcsvRecord& record)
 {
     while (readyNext == readyCount) {
         readyNext = readyCount = 0;
