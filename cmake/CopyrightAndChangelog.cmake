@@ -7,6 +7,12 @@ option(PELK_INSTALL_COPYRIGHT_AND_CHANGELOG "Install the copyright and the chang
 if(NOT PELK_INSTALL_COPYRIGHT_AND_CHANGELOG)
     return()
 endif()
+# A release tarball carries no debian/ (a distribution's packaging travels beside it): its
+# copyright is the licence itself, and there is no changelog to install.
+if(NOT EXISTS ${PROJECT_SOURCE_DIR}/debian/changelog OR NOT EXISTS ${PROJECT_SOURCE_DIR}/debian/copyright)
+    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+    return()
+endif()
 find_program(GZIP_EXECUTABLE gzip REQUIRED)
 set(pelk_changelog ${PROJECT_SOURCE_DIR}/debian/changelog)
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/changelog.gz

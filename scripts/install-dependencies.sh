@@ -9,16 +9,17 @@ set -euo pipefail
 # to CUPS through libcups, which reports what the print service answers.
 packages=(cmake g++ make pkg-config qt6-base-dev libqt6printsupport6 qt6-qpa-plugins libqt6svg6 libgl-dev
           libxcb1-dev libcups2-dev libcli11-dev libicu-dev libacl1-dev fonts-liberation2 scdoc gzip)
-# For the tests: build-essential and debhelper build the package through debian/, DejaVu is
-# the fallback font a window test measures the captions with, Python's csv module reads
-# pelk-batch's output back, libcsv is what the CSV reader's fuzz target compares the reader
-# with.
+# For the tests: build-essential and debhelper build the package through debian/, autopkgtest
+# runs its tests, flatpak-builder reads the Flatpak manifest, librsvg2-bin draws the PNG icons
+# from the SVG; DejaVu is the fallback font a window test measures the captions with, Python's
+# csv module reads pelk-batch's output back, libcsv is what the CSV reader's fuzz target
+# compares the reader with.
 if [[ "${1:-}" == "--tests" ]]; then
     packages+=(libgtest-dev libutfcpp-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick cups
                printer-driver-cups-pdf poppler-utils desktop-file-utils time locales
                mandoc groff-base appstream lintian dpkg-dev file openbox
                clang libclang-rt-dev libcsv-dev libmpfr-dev valgrind fonts-dejavu-core build-essential debhelper
-               ccache python3)
+               ccache python3 autopkgtest flatpak-builder librsvg2-bin)
 fi
 
 missing=()

@@ -11,6 +11,9 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTextCursor>
 
 #include "core/files/FileWriter.h"
@@ -35,12 +38,22 @@ QString WithCrLf(QString text)
     return text;
 }
 
+// The first proposal names the user's documents folder (else the home folder), never the
+// folder the program was started in, which may be one the user cannot write (`cd / && pelk`).
+QString FirstSaveProposal()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(ToQString(ProposedSaveName));
+}
+
 }  // namespace
 
 TfrmTemplateResults::TfrmTemplateResults(ModalSeam& seam, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                               Qt::WindowTitleHint),
-      seam(seam), proposedSavePath(ToQString(ProposedSaveName))
+      seam(seam)
 {
     const ResultsControlTable& table = ResultsControls;
     setObjectName(QLatin1String(table.Window.Name));
@@ -171,6 +184,8 @@ void TfrmTemplateResults::AppendLines(const std::vector<std::string>& lines)
 void TfrmTemplateResults::cmdSaveOutputClick()
 {
     RunGuarded(seam, this, [this] {
+        if (proposedSavePath.isEmpty())
+            proposedSavePath = FirstSaveProposal();
         const std::optional<QString> path = seam.ChooseSaveFile(this, proposedSavePath);
         if (!path)
             return;

@@ -52,7 +52,7 @@ private:
 
     ModalSeam& seam;
     bool closingAllowed = false;
-    QString proposedSavePath;  // the save dialog proposes the name chosen last
+    QString proposedSavePath;  // the save dialog proposes the file chosen last
     bool shownBefore = false;
 
     QFrame* Panel1 = nullptr;

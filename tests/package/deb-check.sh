@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The Debian package as a distribution builds it, through debian/ with dpkg-buildpackage:
+# The Debian package as a distribution takes it from upstream, built through debian/ with
+# dpkg-buildpackage:
 #
-#  1. a full build (source package, binary packages, the tests dh_auto_test runs) of a copy of
-#     the sources, checked with lintian --pedantic -I: any tag that is shown fails, so every
-#     tag left is explained in a lintian-overrides file;
-#  2. a second build of the binary packages in another folder (another path, time zone and
-#     umask, without the tests): its .deb files must be byte for byte those of the first;
-#  3. the package unpacked into a temporary root: its files, its dependencies, the hardening
-#     of both programs, the debug symbols, the desktop entry and the metainfo; then both
-#     programs run from there, pelk on a private X server with its icon.
+#  1. the upstream tarball made from a release tag by scripts/make-orig-tarball.sh (in a
+#     repository of the tracked sources, tagged here), with debian/ beside it: the source
+#     package (3.0 quilt) and the binary packages, checked with lintian --pedantic -I: any
+#     tag that is shown fails, so every tag left is explained in a lintian-overrides file;
+#  2. at the same time, the binary packages again in another folder from the same sources
+#     (another path, time zone and umask): the .deb files must be byte for byte those of the
+#     first build. Neither build uses a compiler cache, and neither runs the package's own
+#     tests: the tests below run the built programs themselves;
+#  3. the package unpacked: its files, its dependencies, the hardening of both programs, the
+#     debug symbols, the desktop entry and the metainfo;
+#  4. its autopkgtest (debian/tests) on the installed package, in a throwaway copy of this
+#     machine (autopkgtest-overlay.sh): the golden table, the batch fixtures, the worked
+#     examples of the method's document at the path the manual pages name, both command
+#     lines, and pelk on a private X server. Without root it cannot run: the test then ends
+#     as skipped (77) once everything else has passed.
 #
 #   deb-check.sh SOURCE_DIR VERSION RELEASE_DATE
 set -uo pipefail
@@ -29,70 +37,111 @@ finish() {
     fi
 }
 
-for tool in dpkg-buildpackage dpkg-parsechangelog dh lintian dpkg-deb readelf appstreamcli \
-    desktop-file-validate Xvfb xdotool xprop; do
+for tool in dpkg-buildpackage dpkg-parsechangelog dpkg-source dh git xz lintian dpkg-deb readelf appstreamcli \
+    desktop-file-validate autopkgtest; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-dependencies.sh --tests)"
 done
 finish
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/pelk-deb.XXXXXX")"
-# The package's tests run pelk-batch as another user too (shared folders, read-only folders),
-# who must be able to reach the build inside this folder.
-chmod 755 "$work"
-xvfb_pid="" program_pid=""
+# The builds and lintian run in sessions of their own, ended whole (compilers included)
+# when this script ends early.
+build_pids=()
 cleanup() {
-    [[ -n $program_pid ]] && kill "$program_pid" 2>/dev/null && wait "$program_pid" 2>/dev/null
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    local pid
+    for pid in "${build_pids[@]}"; do kill -- "-$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM
 
-# The release named in CMakeLists.txt is the newest entry of debian/changelog, whose date is
-# the builds' SOURCE_DATE_EPOCH.
+# The newest entry of debian/changelog is this release, packaged: the upstream version of
+# CMakeLists.txt with a Debian revision; its date is the builds' SOURCE_DATE_EPOCH.
 changelog="$source_dir/debian/changelog"
-[[ $(dpkg-parsechangelog -l "$changelog" -S Version) == "$version" ]] ||
-    fail "debian/changelog's newest entry is $(dpkg-parsechangelog -l "$changelog" -S Version), CMakeLists.txt says $version"
+package_version="$(dpkg-parsechangelog -l "$changelog" -S Version)"
+[[ $package_version == *-* && ${package_version%-*} == "$version" && ${package_version##*-} =~ ^[0-9]+$ ]] ||
+    fail "debian/changelog's newest entry is $package_version, not $version-REVISION for CMakeLists.txt's $version"
 changelog_date="$(date -u -d "@$(dpkg-parsechangelog -l "$changelog" -S Timestamp)" +%F)"
 [[ $changelog_date == "$release_date" ]] ||
     fail "debian/changelog's newest entry is dated $changelog_date, PELK_RELEASE_DATE is $release_date"
+[[ $(cat "$source_dir/debian/source/format") == "3.0 (quilt)" ]] ||
+    fail "debian/source/format is $(cat "$source_dir/debian/source/format"), not 3.0 (quilt)"
+finish
 
 source "$(dirname "${BASH_SOURCE[0]}")/../util/copy-sources.sh"
-
-# Builds in the folder given, with the environment given before the command; the log stays
-# beside the folder. Sets build_seconds.
-build() {
-    local folder="$1"
-    shift
-    local started=$SECONDS
-    if ! (cd "$folder" && env "$@") >"$folder.log" 2>&1; then
-        tail -n 60 "$folder.log" >&2
-        fail "dpkg-buildpackage in $folder failed (the end of its log is above)"
-        finish
-    fi
-    build_seconds=$((SECONDS - started))
-}
-
 stage_started=$SECONDS
-first="$work/first/pelk-$version"
-copy_sources "$source_dir" "$first"
+
+# A release as upstream makes it: the tracked sources committed and tagged on the release
+# date, the upstream tarball made from the tag by the repository's own script.
+upstream="$work/upstream"
+copy_sources "$source_dir" "$upstream" || { fail "copying the sources failed"; finish; }
 # No placeholder address anywhere in the sources (nor, below, in the package).
 placeholder='example''\.org'
-grep -rlIE "$placeholder" "$first" >"$work/placeholders"
+grep -rlIE "$placeholder" "$upstream" >"$work/placeholders"
 [[ ! -s $work/placeholders ]] || fail "a placeholder address in: $(tr '\n' ' ' <"$work/placeholders")"
-build "$first" DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc
-log "built the source package, the binary packages and ran their tests in $build_seconds s"
+mkdir -p "$work/first" "$work/second/elsewhere"
+release_time="$release_date 12:00:00 +0000"
+if ! (cd "$upstream" && git init -q . && git add -A &&
+      GIT_AUTHOR_DATE="$release_time" GIT_COMMITTER_DATE="$release_time" git -c user.name=pelk \
+          -c user.email=maintainers@pelk.invalid commit -q -m "pelk $version" &&
+      GIT_COMMITTER_DATE="$release_time" git -c user.name=pelk -c user.email=maintainers@pelk.invalid \
+          tag -a "v$version" -m "pelk $version") >"$work/tag.log" 2>&1; then
+    cat "$work/tag.log" >&2
+    fail "committing and tagging the copy of the sources failed"
+    finish
+fi
+orig="pelk_$version.orig.tar.xz"
+(cd "$upstream" && bash scripts/make-orig-tarball.sh) >"$work/orig.log" 2>&1 && [[ -f $work/$orig ]] ||
+    { cat "$work/orig.log" >&2; fail "scripts/make-orig-tarball.sh made no ../$orig"; finish; }
+# The tarball holds the tagged files but debian/, each under pelk-VERSION/, and nothing else.
+tar -tJf "$work/$orig" | grep -v '/$' | LC_ALL=C sort >"$work/orig.list" || fail "$orig is no xz tarball"
+git -C "$upstream" ls-tree -r --name-only "v$version" | grep -v '^debian/' | sed "s|^|pelk-$version/|" |
+    LC_ALL=C sort >"$work/tag.list"
+diff "$work/tag.list" "$work/orig.list" >&2 ||
+    fail "$orig does not hold exactly the tagged files but debian/ under pelk-$version/"
 
-# Another folder (deeper, of another name), another time zone and umask, no tests.
-second="$work/second/elsewhere/pelk-$version"
-copy_sources "$source_dir" "$second"
-build "$second" DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" TZ=Pacific/Chatham \
+# Two trees from the same tarball and debian/, one for each build; the second deeper, of
+# another name. A distribution's tree: the tarball unpacked, debian/ put into it.
+for folder in "$work/first" "$work/second/elsewhere"; do
+    cp "$work/$orig" "$folder/" && tar -C "$folder" -xJf "$work/$orig" &&
+        cp -a "$upstream/debian" "$folder/pelk-$version/" || { fail "unpacking $orig into $folder failed"; finish; }
+done
+
+# No compiler cache may serve the pair: a cached object would hide a build that is not
+# reproducible.
+clean_path="$(tr ':' '\n' <<<"$PATH" | grep -v ccache | paste -sd:)"
+# Starts dpkg-buildpackage in the folder given, with the environment given before the
+# command; the log stays beside the folder.
+start_build() {
+    local folder="$1"
+    shift
+    (cd "$folder" && exec setsid env -u CCACHE_DIR -u CMAKE_CXX_COMPILER_LAUNCHER -u CMAKE_C_COMPILER_LAUNCHER \
+        PATH="$clean_path" "$@") >"$folder.log" 2>&1 &
+    build_pids+=($!)
+}
+# Both builds at once, one job each: the two cores stay busy through each build's serial
+# steps (configure, linking, dh's steps, compression).
+start_build "$work/first/pelk-$version" DEB_BUILD_OPTIONS="nocheck parallel=1" dpkg-buildpackage -us -uc
+start_build "$work/second/elsewhere/pelk-$version" DEB_BUILD_OPTIONS="nocheck parallel=1" TZ=Pacific/Chatham \
     sh -c 'umask 0002 && exec dpkg-buildpackage -us -uc -b'
-log "built the binary packages again elsewhere, without the tests, in $build_seconds s"
+build_failed=0
+for index in 0 1; do
+    folder=("$work/first/pelk-$version" "$work/second/elsewhere/pelk-$version")
+    if ! wait "${build_pids[index]}"; then
+        tail -n 60 "${folder[index]}.log" >&2
+        fail "dpkg-buildpackage in ${folder[index]} failed (the end of its log is above)"
+        build_failed=1
+    fi
+done
+build_pids=()
+[[ $build_failed -eq 0 ]] || finish
+log "built the source package, and the binary packages twice (at once, in two folders), in $((SECONDS - stage_started)) s"
 
+architecture="$(dpkg --print-architecture)"
 mapfile -t debs < <(cd "$work/first" && ls -- *.deb)
-[[ ${#debs[@]} -eq 2 && -f "$work/first/pelk_${version}_$(dpkg --print-architecture).deb" &&
-   -f "$work/first/pelk-dbgsym_${version}_$(dpkg --print-architecture).deb" ]] ||
-    { fail "the build made these packages, not pelk and pelk-dbgsym: ${debs[*]}"; finish; }
+[[ ${#debs[@]} -eq 2 && -f "$work/first/pelk_${package_version}_$architecture.deb" &&
+   -f "$work/first/pelk-dbgsym_${package_version}_$architecture.deb" ]] ||
+    { fail "the build made these packages, not pelk and pelk-dbgsym $package_version: ${debs[*]}"; finish; }
 for deb in "${debs[@]}"; do
     if [[ ! -f $work/second/elsewhere/$deb ]]; then
         fail "the second build made no $deb"
@@ -104,14 +153,19 @@ for deb in "${debs[@]}"; do
 done
 [[ $failures -eq 0 ]] && log "reproducible: ${debs[*]} byte for byte the same from both builds"
 
-# lintian on the source and both binary packages. Every tag it shows fails: what is left is
-# overridden, and each override says why in the comment above it.
-changes="$work/first/pelk_${version}_$(dpkg --print-architecture).changes"
-lintian --pedantic -I --tag-display-limit 0 --fail-on error,warning,info,pedantic "$changes" \
-    >"$work/lintian.log" 2>&1
-lintian_status=$?
-grep -v 'running with root privileges' "$work/lintian.log" | sed 's/^/[deb] lintian: /'
-[[ $lintian_status -eq 0 ]] || fail "lintian --pedantic -I shows tags (status $lintian_status)"
+# The source package: quilt, from the untouched tarball, the packaging in its own archive.
+dsc="$work/first/pelk_$package_version.dsc"
+[[ $(sed -n 's/^Format: //p' "$dsc" 2>/dev/null) == "3.0 (quilt)" ]] || fail "pelk_$package_version.dsc is not 3.0 (quilt)"
+cmp -s "$work/first/$orig" "$work/$orig" || fail "the source package's $orig is not the tarball made from the tag"
+[[ -f $work/first/pelk_$package_version.debian.tar.xz ]] || fail "no pelk_$package_version.debian.tar.xz"
+
+# lintian on the source and both binary packages, while the checks below run. Every tag it
+# shows fails: what is left is overridden, and each override says why in the comment above it.
+changes="$work/first/pelk_${package_version}_$architecture.changes"
+setsid lintian --pedantic -I --tag-display-limit 0 --fail-on error,warning,info,pedantic "$changes" \
+    >"$work/lintian.log" 2>&1 &
+lintian_pid=$!
+build_pids=("$lintian_pid")
 for overrides in "$source_dir"/debian/*lintian-overrides "$source_dir"/debian/source/lintian-overrides; do
     [[ -f $overrides ]] || continue
     awk -v file="${overrides#"$source_dir"/}" '
@@ -121,11 +175,11 @@ for overrides in "$source_dir"/debian/*lintian-overrides "$source_dir"/debian/so
         END { exit bad }' "$overrides" >&2 || fail "a lintian override without its reason"
 done
 
-deb="$work/first/pelk_${version}_$(dpkg --print-architecture).deb"
-dbgsym="$work/first/pelk-dbgsym_${version}_$(dpkg --print-architecture).deb"
+deb="$work/first/pelk_${package_version}_$architecture.deb"
+dbgsym="$work/first/pelk-dbgsym_${package_version}_$architecture.deb"
 field() { dpkg-deb -f "$deb" "$1"; }
-[[ $(field Package) == pelk && $(field Version) == "$version" ]] ||
-    fail "the package is $(field Package) $(field Version), not pelk $version"
+[[ $(field Package) == pelk && $(field Version) == "$package_version" ]] ||
+    fail "the package is $(field Package) $(field Version), not pelk $package_version"
 # From dpkg-shlibdeps: the Qt libraries, libcups and libacl. Loaded at run time, so named by
 # hand: the platform plugins, the SVG icon engine and the fonts the layout is measured with.
 depends="$(field Depends)"
@@ -137,21 +191,23 @@ done
 root="$work/root"
 dpkg-deb -x "$deb" "$root" || { fail "dpkg-deb -x failed"; finish; }
 readonly id=org.pelkcalculator.Pelk
-# dh_compress compresses a document only when it is larger than 4 KiB.
-files_doc=usr/share/doc/pelk/files.md
-(( $(stat -c %s "$source_dir/docs/files.md") > 4096 )) && files_doc+=.gz
 expected_files=(
     usr/bin/pelk
     usr/bin/pelk-batch
     usr/share/applications/$id.desktop
     usr/share/icons/hicolor/scalable/apps/$id.svg
+    usr/share/icons/hicolor/48x48/apps/$id.png
+    usr/share/icons/hicolor/64x64/apps/$id.png
+    usr/share/icons/hicolor/128x128/apps/$id.png
+    usr/share/icons/hicolor/256x256/apps/$id.png
     usr/share/metainfo/$id.metainfo.xml
     usr/share/man/man1/pelk.1.gz
     usr/share/man/man1/pelk-batch.1.gz
     usr/share/doc/pelk/copyright
-    usr/share/doc/pelk/changelog.gz
-    usr/share/doc/pelk/method.md.gz
-    "$files_doc"
+    usr/share/doc/pelk/changelog.Debian.gz
+    usr/share/doc/pelk/method.md
+    usr/share/doc/pelk/files.md
+    usr/share/lintian/overrides/pelk
 )
 for file in "${expected_files[@]}"; do
     [[ -f $root/$file ]] || fail "the package lacks /$file"
@@ -201,43 +257,33 @@ done
 # A web address or a screenshot only where the project publishes one; so far it has none.
 ! grep -qE '<url|<screenshot' "$metainfo" || fail "the metainfo names an address: $(grep -E '<url|<screenshot' "$metainfo")"
 
-# Both programs from the temporary root.
-for program in pelk pelk-batch; do
-    answer="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/$program" --version 2>&1)"
-    [[ $(head -n1 <<<"$answer") == "$program $version" ]] || fail "the packaged $program --version answers: $answer"
-done
-scored="$(printf 'id,raw,nart\nP01,25,20\n' | "$root/usr/bin/pelk-batch" 2>&1 | tr -d '\r')"
-[[ $scored == *$'\nP01,25,20,11,10.82,8.774348,12.865652,23.74,-1.2600000000000015632,0.3736314070332506,' ]] ||
-    fail "the packaged pelk-batch scores 25 and 20 as: $scored"
+wait "$lintian_pid"
+lintian_status=$?
+build_pids=()
+grep -v 'running with root privileges' "$work/lintian.log" | sed 's/^/[deb] lintian: /'
+[[ $lintian_status -eq 0 ]] || fail "lintian --pedantic -I shows tags (status $lintian_status)"
+finish
 
-# pelk on a private X server, finding its icon among the package's files as a desktop would.
-display_file="$work/display"
-: >"$display_file"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for ((i = 0; i < 100; ++i)); do [[ -s $display_file ]] && break; sleep 0.1; done
-if [[ -s $display_file ]]; then
-    mkdir -p "$work/home" "$work/runtime" && chmod 700 "$work/runtime"
-    env HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config" \
-        XDG_RUNTIME_DIR="$work/runtime" XDG_DATA_DIRS="$root/usr/share" DISPLAY=":$(head -n1 "$display_file")" \
-        QT_QPA_PLATFORM=xcb "$root/usr/bin/pelk" >"$work/pelk.log" 2>&1 &
-    program_pid=$!
-    window=""
-    for ((i = 0; i < 100; ++i)); do
-        window="$(DISPLAY=":$(head -n1 "$display_file")" xdotool search --onlyvisible --name '^PELK\.EXE' 2>/dev/null | head -n1)"
-        [[ -n $window ]] && break
-        kill -0 "$program_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if [[ -z $window ]]; then
-        fail "the packaged pelk showed no worksheet: $(cat "$work/pelk.log")"
-    else
-        icon="$(DISPLAY=":$(head -n1 "$display_file")" xprop -id "$window" _NET_WM_ICON | head -c 200)"
-        [[ $icon == "_NET_WM_ICON(CARDINAL) = "*Icon* ]] || fail "the packaged pelk's window has no icon: $icon"
-    fi
-else
-    fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+# The installed package's own tests, in a throwaway copy of this machine.
+autopkgtest_status=0
+bash "$(dirname "${BASH_SOURCE[0]}")/autopkgtest-overlay.sh" "$changes" "$work/autopkgtest" \
+    >"$work/autopkgtest.log" 2>&1 || autopkgtest_status=$?
+if [[ $autopkgtest_status -eq 77 ]]; then
+    cat "$work/autopkgtest.log"
+    log "passed in $((SECONDS - stage_started)) s, but for the autopkgtest, which needs root"
+    exit 77
 fi
+summary="$work/autopkgtest/output/summary"
+[[ -s $summary ]] && sed 's/^/[deb] autopkgtest: /' "$summary"
+if [[ $autopkgtest_status -ne 0 ]]; then
+    tail -n 80 "$work/autopkgtest.log" >&2
+    fail "autopkgtest on the installed package failed (status $autopkgtest_status; the end of its log is above)"
+fi
+# Every test of debian/tests/control ran and passed: none skipped, none missing.
+expected_tests="$(sed -n 's/^Tests:[[:space:]]*//p' "$source_dir/debian/tests/control" | tr ', ' '\n\n' | grep . | sort)"
+passed_tests="$(awk '$2 == "PASS" { print $1 }' "$summary" 2>/dev/null | sort)"
+[[ $passed_tests == "$expected_tests" ]] ||
+    fail "autopkgtest passed$(printf ' %s' $passed_tests), where debian/tests/control has$(printf ' %s' $expected_tests)"
 
 finish
-log "passed in $((SECONDS - stage_started)) s: lintian shows no tag; the second build gives the same bytes; hardened programs with debug symbols; both run from the unpacked package"
+log "passed in $((SECONDS - stage_started)) s: lintian shows no tag; the second build gives the same bytes; hardened programs with debug symbols; autopkgtest passes on the installed package"

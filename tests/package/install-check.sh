@@ -33,5 +33,11 @@ exec_line="$(value Exec)"
 [[ "$(value Icon)" == "$id" ]] || fail "Icon=$(value Icon) is not $id"
 [[ -f "$icon_file" ]] || fail "no icon share/icons/hicolor/scalable/apps/$id.svg in the prefix"
 grep -q '<svg' "$icon_file" || fail "$id.svg holds no SVG image"
+# Beside it, PNG icons of the sizes menus without an SVG loader look for.
+for size in 48 64 128 256; do
+    png="$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png"
+    [[ $(file -b "$png" 2>/dev/null) == "PNG image data, $size x $size,"* ]] ||
+        fail "no ${size}x${size} PNG icon share/icons/hicolor/${size}x${size}/apps/$id.png: $(file -b "$png" 2>&1)"
+done
 
-printf '[install] passed: bin/pelk, %s.desktop (valid) and its icon\n' "$id"
+printf '[install] passed: bin/pelk, %s.desktop (valid) and its icons\n' "$id"

@@ -64,6 +64,30 @@ void SaveAs(ProgramFixture& program, const QString& path)
     program.ResultsButton(ResultsControls.SaveOutput)->click();
 }
 
+// A home folder of the test's own, with its own XDG configuration (where user-dirs.dirs may
+// name the documents folder), and the program started in /; all put back afterwards.
+struct PrivateHome {
+    QTemporaryDir root;
+    QByteArray oldHome = qgetenv("HOME");
+    QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    QString oldCurrent = QDir::currentPath();
+
+    PrivateHome()
+    {
+        QDir(root.path()).mkpath(QStringLiteral("config"));
+        qputenv("HOME", QFile::encodeName(Home()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.filePath(QStringLiteral("config"))));
+        QDir::setCurrent(QStringLiteral("/"));
+    }
+    ~PrivateHome()
+    {
+        qputenv("HOME", oldHome);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+        QDir::setCurrent(oldCurrent);
+    }
+    QString Home() const { return root.path(); }
+};
+
 }  // namespace
 
 class ResultsWindowTest : public QObject {
@@ -76,6 +100,8 @@ private slots:
     void typedTextWithoutLineEndThenCompute();
     void typedSpacesAndLineBreaksAreSavedAndPrintedAsTheMemoHoldsThem();
     void saveDialogNameIsUsedAsTypedAndProposedNext();
+    void saveFirstProposesTheDocumentsFolder_data();
+    void saveFirstProposesTheDocumentsFolder();
     void failedSaveShowsErrorAndKeepsOldFile_data();
     void failedSaveShowsErrorAndKeepsOldFile();
     void saveRefusesWhatIsNotAFile_data();
@@ -221,6 +247,9 @@ void ResultsWindowTest::typedSpacesAndLineBreaksAreSavedAndPrintedAsTheMemoHolds
 
 void ResultsWindowTest::saveDialogNameIsUsedAsTypedAndProposedNext()
 {
+    PrivateHome home;
+    QVERIFY(QDir(home.Home()).mkdir(QStringLiteral("Documents")));
+    const QString first = home.Home() + QStringLiteral("/Documents/results.txt");
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("report"));
     ProgramFixture program;
@@ -231,10 +260,45 @@ void ResultsWindowTest::saveDialogNameIsUsedAsTypedAndProposedNext()
     SaveAs(program, path);
     program.ResultsButton(ResultsControls.SaveOutput)->click();  // cancelled
 
-    QCOMPARE(program.seam.proposedPaths,
-             (QStringList{QStringLiteral("results.txt"), QStringLiteral("results.txt"), path}));
+    QCOMPARE(program.seam.proposedPaths, (QStringList{first, first, path}));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("report")});
     QCOMPARE(ReadFile(path), program.ResultsBytes());
+}
+
+// Started in a folder the user cannot write (/), Save Output first proposes results.txt in the
+// documents folder: ~/Documents, or the one user-dirs.dirs names, or the home folder where the
+// documents folder does not exist.
+void ResultsWindowTest::saveFirstProposesTheDocumentsFolder_data()
+{
+    QTest::addColumn<QString>("documentsFolder");  // made under the home folder; empty: none
+    QTest::addColumn<QByteArray>("userDirs");      // user-dirs.dirs; empty: no such file
+    QTest::addColumn<QString>("proposedFolder");   // under the home folder
+
+    QTest::newRow("Documents") << "Documents" << QByteArray() << "Documents";
+    QTest::newRow("named in user-dirs.dirs") << "Dokumente" << QByteArray("XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n")
+                                             << "Dokumente";
+    QTest::newRow("no documents folder") << "" << QByteArray() << "";
+    QTest::newRow("user-dirs.dirs names a missing folder")
+        << "Documents" << QByteArray("XDG_DOCUMENTS_DIR=\"$HOME/Gone\"\n") << "";
+}
+
+void ResultsWindowTest::saveFirstProposesTheDocumentsFolder()
+{
+    QFETCH(QString, documentsFolder);
+    QFETCH(QByteArray, userDirs);
+    QFETCH(QString, proposedFolder);
+    PrivateHome home;
+    if (!documentsFolder.isEmpty())
+        QVERIFY(QDir(home.Home()).mkdir(documentsFolder));
+    if (!userDirs.isEmpty())
+        QVERIFY(WriteFileBytes(home.root.filePath(QStringLiteral("config/user-dirs.dirs")), userDirs));
+    ProgramFixture program;
+    program.Compute("25", "20");
+
+    const QString folder = proposedFolder.isEmpty() ? home.Home() : home.Home() + QLatin1Char('/') + proposedFolder;
+    program.seam.saveAnswers.push_back(std::nullopt);
+    program.ResultsButton(ResultsControls.SaveOutput)->click();
+    QCOMPARE(program.seam.proposedPaths, QStringList{folder + QStringLiteral("/results.txt")});
 }
 
 void ResultsWindowTest::failedSaveShowsErrorAndKeepsOldFile_data()
