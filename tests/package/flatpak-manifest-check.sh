@@ -21,8 +21,10 @@ awk '/^## .*Flatpak/ { section = 1 } section && /^```yaml$/ { inside = 1; next }
      inside && /^```/ { exit } inside' "$document" >"$manifest"
 [[ -s $manifest ]] || fail "no \`\`\`yaml block under a Flatpak heading in $document"
 
-# flatpak-builder keeps nothing for --show-manifest, but give it a home of its own anyway.
-HOME="$work" flatpak-builder --show-manifest "$manifest" >"$work/manifest.json" 2>"$work/warnings" ||
+# flatpak-builder makes its state folder in the working folder even for --show-manifest: it
+# runs in the temporary folder, with a home of its own, so that nothing is left behind.
+(cd "$work" && HOME="$work" flatpak-builder --state-dir="$work/state" --show-manifest "$manifest") \
+    >"$work/manifest.json" 2>"$work/warnings" ||
     { cat "$work/warnings" >&2; fail "flatpak-builder cannot read the manifest"; }
 [[ ! -s $work/warnings ]] || { cat "$work/warnings" >&2; fail "flatpak-builder warns about the manifest"; }
 
