@@ -23,7 +23,7 @@ awk '/^## .*Flatpak/ { section = 1 } section && /^```yaml$/ { inside = 1; next }
 
 # flatpak-builder makes its state folder in the working folder even for --show-manifest: it
 # runs in the temporary folder, with a home of its own, so that nothing is left behind.
-(cd "$work" && HOME="$work" flatpak-builder --state-dir="$work/state" --show-manifest "$manifest") \
+(cd "$work" && HOME="$work" flatpak-builder --show-manifest "$manifest") \
     >"$work/manifest.json" 2>"$work/warnings" ||
     { cat "$work/warnings" >&2; fail "flatpak-builder cannot read the manifest"; }
 [[ ! -s $work/warnings ]] || { cat "$work/warnings" >&2; fail "flatpak-builder warns about the manifest"; }
