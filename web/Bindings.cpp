@@ -71,7 +71,7 @@ val Texts()
     texts.set("clearDataCaption", ToPage(ClearDataCaption));
     texts.set("exitCaption", ToPage(ExitCaption));
     texts.set("resultsInitialCaption", ToPage(ResultsInitialCaption));
-    texts.set("resultsCaption", ToPage(ResultsCaptionPrefix + ProgramTitle));
+    texts.set("resultsCaption", ToPage(ResultsCaption));
     texts.set("saveOutputCaption", ToPage(SaveOutputCaption));
     texts.set("clearResultsCaption", ToPage(ClearResultsCaption));
     texts.set("returnCaption", ToPage(ReturnCaption));
