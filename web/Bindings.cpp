@@ -8,7 +8,6 @@
 
 #include <array>
 #include <new>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -238,18 +237,10 @@ val FilterKey(const std::string& typed)
 // through, in order, warning: the first refused character's warning or null }.
 val FilterTyped(const std::string& typed)
 {
-    std::string kept;
-    std::optional<std::string> warning;
-    for (const char character : FromPage(typed)) {
-        KeyFilterResult result = FilterNumericKey(character);
-        if (!result.Warning)
-            kept += character;
-        else if (!warning)
-            warning = std::move(result.Warning);
-    }
+    const TypedTextResult result = FilterTypedText(FromPage(typed));
     val verdict = val::object();
-    verdict.set("kept", ToPage(kept));
-    verdict.set("warning", warning ? ToPage(*warning) : val::null());
+    verdict.set("kept", ToPage(result.Kept));
+    verdict.set("warning", result.Warning ? ToPage(*result.Warning) : val::null());
     return verdict;
 }
 
