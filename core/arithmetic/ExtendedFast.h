@@ -38,15 +38,22 @@ PELK_ALWAYS_INLINE bool IsZero(ExtendedBits value)
     return (value.SignExponent & 0x7FFF) == 0 && value.Significand == 0;
 }
 
+// Rounds high + low / 2^64 (high normalised) to 64 bits, to nearest, ties to even; a carry
+// out of the 64 bits moves into the biased exponent.
+PELK_ALWAYS_INLINE void RoundTo64Bits(int& biased, std::uint64_t& high, std::uint64_t low)
+{
+    high += (low >> 63) & (static_cast<std::uint64_t>((low << 1) != 0) | (high & 1));
+    if (high == 0) {
+        high = TopBit;
+        ++biased;
+    }
+}
+
 // Rounds high + low / 2^64 (high normalised) to nearest, ties to even, and packs it with
 // the biased exponent; false when the result is not a normal value.
 PELK_ALWAYS_INLINE bool RoundAndPack(std::uint16_t sign, int biased, std::uint64_t high, std::uint64_t low, ExtendedBits& result)
 {
-    high += (low >> 63) & (static_cast<std::uint64_t>((low << 1) != 0) | (high & 1));
-    if (high == 0) {  // carried out of 64 bits
-        high = TopBit;
-        ++biased;
-    }
+    RoundTo64Bits(biased, high, low);
     if (static_cast<unsigned>(biased - 1) >= 0x7FFEu)
         return false;
     result = ExtendedBits{high, static_cast<std::uint16_t>(sign | biased)};

@@ -41,11 +41,7 @@ PELK_ALWAYS_INLINE bool ExtendedOverThreeToExtendedFast(ExtendedBits a, Extended
 PELK_ALWAYS_INLINE bool RoundTwiceToDouble(std::uint64_t sign, int biased, std::uint64_t high, std::uint64_t low,
                                            std::uint64_t& raw)
 {
-    high += (low >> 63) & (static_cast<std::uint64_t>((low << 1) != 0) | (high & 1));
-    if (high == 0) {  // carried out of 64 bits
-        high = TopBit;
-        ++biased;
-    }
+    RoundTo64Bits(biased, high, low);
     if (static_cast<unsigned>(biased - 1) >= 0x7FEu)
         return false;
     const std::uint64_t kept = high >> 11;

@@ -14,8 +14,7 @@ import { pathToFileURL } from "node:url";
 import { after, before, test } from "node:test";
 import { launchBrowser } from "./browser.mjs";
 import { batchPath, repositoryRoot, webBuild } from "./paths.mjs";
-import { expectAccessible, focused, newSession, record, waitReady } from "./session.mjs";
-import { createSiteServer, listen } from "../tools/serve.mjs";
+import { expectAccessible, focused, newSession, record, waitReady, withHostedSite } from "./session.mjs";
 
 const onePage = pathToFileURL(join(webBuild, "pelk.html")).href;
 const fixtures = join(repositoryRoot, "tests", "batch", "fixtures");
@@ -371,25 +370,10 @@ test("two million rows stream through in the memory of a few pieces, with pelk-b
 });
 
 test("the hosted site scores a file offline after its first visit", async () => {
-    const server = createSiteServer(join(webBuild, "site"));
-    const address = await listen(server, 0);
-    let s;
-    try {
-        s = await newSession(browser.browser, { url: address });
-        const { page, context } = s;
-        await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
-        const closed = new Promise((resolve) => server.close(resolve));
-        server.closeAllConnections();
-        await closed;
-        await context.setOffline(true);
-        await page.reload();
-        await waitReady(page);
+    await withHostedSite(browser.browser, async (page, goOffline) => {
+        await goOffline();
         await openView(page);
         const name = file("offline.csv", { copyOf: join(fixtures, "errors.csv") });
         expectSame(await scoreInPage(page, name), pelkBatch(name), name, {});
-    } finally {
-        await s?.close();
-        if (server.listening)
-            server.close();
-    }
+    });
 });

@@ -14,7 +14,7 @@ import { ChromiumFlags, ChromiumPath, launchBrowser } from "./browser.mjs";
 import { repositoryRoot, webBuild } from "./paths.mjs";
 import {
     batchReport, enterScores, expectAccessible, expectBox, focused, isShown, newSession, openBox, record, saveOutput,
-    sessionIn, stored, typeInto, valueOf, waitReady,
+    sessionIn, stored, typeInto, valueOf, waitReady, withHostedSite,
 } from "./session.mjs";
 import { createSiteServer, listen } from "../tools/serve.mjs";
 
@@ -642,13 +642,7 @@ test("pelk.html opened from disk makes no request beyond file:, data: and blob:"
 });
 
 test("the hosted site installs its files and works offline after the first visit", async () => {
-    const server = createSiteServer(join(webBuild, "site"));
-    const address = await listen(server, 0);
-    let s;
-    try {
-        s = await newSession(browser.browser, { url: address });
-        const { page, context } = s;
-        await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    await withHostedSite(browser.browser, async (page, goOffline) => {
         const manifest = await page.evaluate(async () => {
             const link = document.querySelector("link[rel=manifest]");
             const response = await fetch(link.href);
@@ -657,20 +651,11 @@ test("the hosted site installs its files and works offline after the first visit
             return { display: content.display, start: content.start_url, icons };
         });
         assert.deepEqual(manifest, { display: "standalone", start: "./", icons: [200, 200, 200] });
-        const closed = new Promise((resolve) => server.close(resolve));
-        server.closeAllConnections();
-        await closed;
-        await context.setOffline(true);
-        await page.reload();
-        await waitReady(page);
+        await goOffline();
         await enterScores(page, "25", "20");
         await page.click("#cmdCompute");
         assert.ok((await saveOutput(page)).equals(batchReport([["25", "20"]])));
-    } finally {
-        await s?.close();
-        if (server.listening)
-            server.close();
-    }
+    });
 });
 
 // Where the browser's settings block this page's storage (site data), the calculator still

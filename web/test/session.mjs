@@ -7,7 +7,8 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { batchPath } from "./paths.mjs";
+import { createSiteServer, listen } from "../tools/serve.mjs";
+import { batchPath, webBuild } from "./paths.mjs";
 
 const axePath = createRequire(import.meta.url).resolve("axe-core/axe.min.js");
 
@@ -90,6 +91,32 @@ export async function sessionIn(context, { url, picker = true }) {
 
 export async function waitReady(page) {
     await page.waitForFunction(() => performance.getEntriesByName("pelk:ready").length > 0);
+}
+
+// The hosted site, first visited online until its service worker controls the page; use(page,
+// goOffline) then runs, where goOffline() stops the server, cuts the network and reloads the
+// page from what the worker kept.
+export async function withHostedSite(browser, use) {
+    const server = createSiteServer(join(webBuild, "site"));
+    const address = await listen(server, 0);
+    let s;
+    try {
+        s = await newSession(browser, { url: address });
+        const { page, context } = s;
+        await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+        await use(page, async () => {
+            const closed = new Promise((resolve) => server.close(resolve));
+            server.closeAllConnections();
+            await closed;
+            await context.setOffline(true);
+            await page.reload();
+            await waitReady(page);
+        });
+    } finally {
+        await s?.close();
+        if (server.listening)
+            server.close();
+    }
 }
 
 export const focused = (page) => page.evaluate(() => document.activeElement?.id ?? "");
