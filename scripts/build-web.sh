@@ -17,8 +17,10 @@ bash scripts/install-platform-dependencies.sh web
 # emscripten's JavaScript tools need Debian's node modules (node-acorn), which a node
 # that did not come from Debian does not look for.
 export NODE_PATH=/usr/share/nodejs:/usr/lib/nodejs${NODE_PATH:+:$NODE_PATH}
+# A second build from another clone compiles only what changed.
+source "$root/scripts/compiler-cache.sh"
 
-cmake -S "$root" -B "$out/core" \
+cmake -S "$root" -B "$out/core" "${compiler_cache[@]}" \
     -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
     -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DPELK_BUILD_WEB=ON \
     -DPELK_BUILD_GUI=OFF -DPELK_BUILD_TESTS=OFF -DPELK_BUILD_BENCHMARKS=OFF >/dev/null

@@ -42,15 +42,14 @@ done
 export NODE_PATH=/usr/share/nodejs:/usr/lib/nodejs${NODE_PATH:+:$NODE_PATH}
 
 common=(-DCMAKE_BUILD_TYPE=Release -DPELK_BUILD_GUI=OFF -DPELK_BUILD_BENCHMARKS=OFF)
-# A compiler cache for the native and cross compilers (emscripten's compiler goes without).
+# A compiler cache for every compiler, emscripten's too.
 source "$root/scripts/compiler-cache.sh"
 
 # Configure, build only what the platform runs, and run it; everything into one log.
 build_and_test() {
     local platform=$1 jobs=$2
     local build=$out/$platform
-    local configure=(cmake -S "$root" -B "$build" "${common[@]}")
-    [[ $platform == wasm ]] || configure+=("${compiler_cache[@]}")
+    local configure=(cmake -S "$root" -B "$build" "${common[@]}" "${compiler_cache[@]}")
     local targets=(golden_table)
     local labels="golden"
     case $platform in

@@ -32,5 +32,6 @@ cmake --build "$batch_build" --target pelk-batch -j"$(nproc)"
 export PELK_WEB_BUILD=$root/build-web PELK_BATCH=$batch_build/batch/pelk-batch
 # Two files at a time: the golden table keeps a core busy while the browser waits.
 node --test --test-concurrency=2 --test-timeout=600000 web/test/golden.test.mjs web/test/page.test.mjs \
+    web/test/assemble.test.mjs \
     web/test/batch.test.mjs web/test/serve.test.mjs web/test/lighthouse.test.mjs
 echo "web: passed in $((SECONDS - start))s"

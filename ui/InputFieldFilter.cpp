@@ -3,9 +3,11 @@
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <optional>
 #include <string>
 
@@ -81,6 +83,8 @@ bool InputFieldFilter::eventFilter(QObject* watched, QEvent* event)
         }
         if (event->type() == QEvent::KeyPress)
             return InputFieldKeyPress(static_cast<QKeyEvent*>(event));
+        if (event->type() == QEvent::InputMethod && field != committingTo)
+            return InputFieldCommit(field, static_cast<QInputMethodEvent*>(event));
         if (event->type() == QEvent::KeyRelease)
             KeyReleased(field, *static_cast<QKeyEvent*>(event));
     }
@@ -194,6 +198,32 @@ bool InputFieldFilter::InputFieldKeyUp(QLineEdit* field)
     }
     field->setText(ToQString(result.Text));
     field->selectAll();
+    return true;
+}
+
+// An input method's commit (an on-screen keyboard's or a composing input method's text) is
+// typing: each character is judged as if typed alone, the field takes those let through, and
+// a refused one brings the beep and the box once. Its keys need not reach the field, so the
+// length rule runs when the commit is in, as at a key's release; after a refused character's
+// box it waits for the next release, as it does after a refused keystroke. The composition
+// shows as usual. Returns true when the commit was handed to the field here.
+bool InputFieldFilter::InputFieldCommit(QLineEdit* field, QInputMethodEvent* event)
+{
+    if (event->commitString().isEmpty())
+        return false;
+    const TypedTextResult result = FilterTypedText(ToWindows1252(event->commitString()));
+    event->setCommitString(ToQString(result.Kept), event->replacementStart(), event->replacementLength());
+    {
+        // The field shows what it took while the box is open.
+        const QScopedValueRollback<QPointer<QLineEdit>> handing(committingTo, field);
+        QCoreApplication::sendEvent(field, event);
+    }
+    if (result.Warning) {
+        seam.Beep();
+        seam.ShowWarning(window, ToQString(*result.Warning));
+    } else {
+        InputFieldKeyUp(field);
+    }
     return true;
 }
 

@@ -9,14 +9,15 @@ class KeyReleaseJudge;
 class ModalSeam;
 class QEvent;
 class QContextMenuEvent;
+class QInputMethodEvent;
 class QKeyEvent;
 class QLineEdit;
 class QWidget;
 
 // The keystroke filter and the length limit of the worksheet's input fields, watching each
-// field's key events, and the program's input while a field's key release waits to run the
-// length rule. Refused keystrokes and cut texts are answered with a beep and a warning box
-// over the window.
+// field's key events and input methods' commits, and the program's input while a field's key
+// release waits to run the length rule. Refused keystrokes and cut texts are answered with a
+// beep and a warning box over the window.
 class InputFieldFilter : public QObject {
 public:
     InputFieldFilter(ModalSeam& seam, QWidget* window);
@@ -31,6 +32,7 @@ private:
 
     bool InputFieldKeyPress(QKeyEvent* event);
     bool InputFieldKeyUp(QLineEdit* field);
+    bool InputFieldCommit(QLineEdit* field, QInputMethodEvent* event);
     void ShowContextMenu(QLineEdit* field, QContextMenuEvent* event);
     void KeyReleased(QLineEdit* field, const QKeyEvent& event);
     void ReleaseJudged(quint32 keycode, quint32 time, bool released);
@@ -40,6 +42,8 @@ private:
     ModalSeam& seam;
     QWidget* window;
     KeyReleaseJudge* judge;
+    // The field that is being handed a judged commit, which passes this filter untouched.
+    QPointer<QLineEdit> committingTo;
 
     // A release waits until it is known not to be one half of a key's repeat.
     struct PendingRelease {

@@ -63,7 +63,7 @@ void Write(const std::string& bytes)
 {
     const QString folder = Folder();
     if (folder.isEmpty())
-        throw IoError("Cannot write the file " + DataFileName + ": the system names no folder for the program's data.");
+        throw IoError(CannotWriteFileMessage(DataFileName, NoDataFolderReason));
 
     // The file holds clinical scores: the folder (as the XDG rules ask) and the file are
     // the user's alone. The file is never written through a link, so that Clear Data,

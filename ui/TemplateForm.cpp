@@ -12,9 +12,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <optional>
-#include <variant>
 
-#include "core/scoring/ComputeWorksheet.h"
+#include "core/scoring/WindowBehaviour.h"
 #include "core/files/PreviousData.h"
 #include "core/text/ProgramTexts.h"
 #include "core/text/WindowControls.h"
@@ -28,13 +27,6 @@
 #include "ui/NotesMemo.h"
 #include "ui/PreviousDataFile.h"
 #include "ui/TextConversion.h"
-
-namespace {
-
-const int NotesHeight = WorksheetControls.Notes.Place.Height;
-constexpr int GrownNotesHeight = 70;
-
-}  // namespace
 
 TfrmTemplate::TfrmTemplate(ModalSeam& seam, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
@@ -175,11 +167,7 @@ void TfrmTemplate::LoadPreviousData()
     // The guard sits around the file alone: an unreadable file shows the error box, and
     // the rows are still set, so the window never starts half-built.
     RunGuarded(seam, this, [this] { ReadPreviousData(); });
-    for (int k = 0; k < 8; ++k) {
-        const bool visible = k + 1 <= settings.InputCount;
-        labels[k]->setVisible(visible);
-        inputs[k]->setVisible(visible);
-    }
+    Play(RowsAtStart(settings));
 }
 
 void TfrmTemplate::ReadPreviousData()
@@ -210,21 +198,10 @@ void TfrmTemplate::showEvent(QShowEvent* event)
 
 void TfrmTemplate::FormShow()
 {
-    if (inputs[0]->text().isEmpty()) {
-        inputs[0]->setFocus();
-        return;
-    }
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window != this && window->isVisible())
-            window->raise();
-    }
-    raise();
-    activateWindow();
-    const int k = settings.RestoreCount;
-    if (k >= 1 && k <= 7) {
-        QLineEdit* next = inputs[k];
-        (next->isVisibleTo(this) ? next : inputs[k - 1])->setFocus();
-    }
+    std::array<bool, 8> fieldShown{};
+    for (std::size_t k = 0; k < inputs.size(); ++k)
+        fieldShown[k] = inputs[k]->isVisibleTo(this);
+    Play(WorksheetShown(settings, inputs[0]->text().isEmpty(), fieldShown));
 }
 
 void TfrmTemplate::closeEvent(QCloseEvent* event)
@@ -236,8 +213,8 @@ void TfrmTemplate::closeEvent(QCloseEvent* event)
 
 void TfrmTemplate::DescripFldChange()
 {
-    DescripFld->setVerticalScrollBarPolicy(DescripFld->toPlainText().size() > 550 ? Qt::ScrollBarAlwaysOn
-                                                                                   : Qt::ScrollBarAlwaysOff);
+    const bool scrolls = DescriptionScrolls(static_cast<std::size_t>(DescripFld->toPlainText().size()));
+    DescripFld->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
 bool TfrmTemplate::eventFilter(QObject* watched, QEvent* event)
@@ -277,44 +254,34 @@ std::vector<std::string> TfrmTemplate::DisplayedNotesLines() const
 
 void TfrmTemplate::memoCommentsEnter()
 {
-    if (memoComments->DisplayedLineCount() > 1)
+    if (NotesMemoGrows(memoComments->DisplayedLineCount(), false))
         memoComments->resize(memoComments->width(), GrownNotesHeight);
 }
 
 void TfrmTemplate::memoCommentsKeyUp(int key)
 {
-    if (memoComments->DisplayedLineCount() > 1 || key == Qt::Key_Return || key == Qt::Key_Enter)
+    if (NotesMemoGrows(memoComments->DisplayedLineCount(), key == Qt::Key_Return || key == Qt::Key_Enter))
         memoComments->resize(memoComments->width(), GrownNotesHeight);
 }
 
 void TfrmTemplate::memoCommentsExit()
 {
-    memoComments->resize(memoComments->width(), NotesHeight);
+    memoComments->resize(memoComments->width(), WorksheetControls.Notes.Place.Height);
 }
 
 void TfrmTemplate::RadioButton1Click()
 {
-    labels[1]->hide();
-    inputs[1]->hide();
-    inputs[0]->setFocus();
+    Play(OptionCommand(false));
 }
 
 void TfrmTemplate::RadioButton2Click()
 {
-    labels[1]->show();
-    inputs[1]->show();
-    inputs[0]->setFocus();
+    Play(OptionCommand(true));
 }
 
 void TfrmTemplate::btnclearDataClick()
 {
-    RunGuarded(seam, this, [this] {
-        for (QLineEdit* input : inputs)
-            input->clear();
-        memoComments->clear();
-        PreviousDataFile::Delete();
-        inputs[0]->setFocus();
-    });
+    RunGuarded(seam, this, [this] { Play(ClearDataCommand()); });
 }
 
 void TfrmTemplate::ExitBtnClick()
@@ -324,30 +291,64 @@ void TfrmTemplate::ExitBtnClick()
 
 void TfrmTemplate::cmdComputeClick()
 {
-    RunGuarded(seam, this, [this] {
-        WorksheetEntry entry;
-        for (std::size_t k = 0; k < inputs.size(); ++k) {
-            entry.FieldTexts[k] = ToWindows1252(inputs[k]->text());
-            entry.FieldVisible[k] = !inputs[k]->isHidden();  // the field's own visibility setting
-        }
-        entry.NartOption = RadioButton2->isChecked();
-        entry.NotesLines = DisplayedNotesLines();
-        entry.DecimalSeparator = LocaleDecimalSeparator();
-        entry.Settings = settings;
-        const WorksheetOutcome outcome = ComputeWorksheet(entry);
+    RunGuarded(seam, this, [this] { Play(ComputeCommand(CurrentEntry())); });
+}
 
-        if (const auto* refusal = std::get_if<InputRefusal>(&outcome)) {
-            // The focus goes to the field once the box is closed.
-            seam.ShowWarning(this, ToQString(RefusalBoxText(*refusal, entry.DecimalSeparator)));
-            inputs[static_cast<std::size_t>(refusal->Row)]->setFocus();
-            return;
+WorksheetEntry TfrmTemplate::CurrentEntry() const
+{
+    WorksheetEntry entry;
+    for (std::size_t k = 0; k < inputs.size(); ++k) {
+        entry.FieldTexts[k] = ToWindows1252(inputs[k]->text());
+        entry.FieldVisible[k] = !inputs[k]->isHidden();  // the field's own visibility setting
+    }
+    entry.NartOption = RadioButton2->isChecked();
+    entry.NotesLines = DisplayedNotesLines();
+    entry.DecimalSeparator = LocaleDecimalSeparator();
+    entry.Settings = settings;
+    return entry;
+}
+
+// A command's steps, in order. A box is modal, so the next step waits for it; a failure to
+// store the inputs throws, which ends the command in the handler's guard with its error box.
+void TfrmTemplate::Play(const WorksheetSteps& steps)
+{
+    for (const WorksheetStep& step : steps) {
+        const auto row = static_cast<std::size_t>(step.Row);
+        switch (step.What) {
+        case WorksheetStep::Kind::Warn:
+            seam.ShowWarning(this, ToQString(step.Text));
+            break;
+        case WorksheetStep::Kind::FocusField:
+            inputs[row]->setFocus();
+            break;
+        case WorksheetStep::Kind::ShowRow:
+            labels[row]->setVisible(step.Shown);
+            inputs[row]->setVisible(step.Shown);
+            break;
+        case WorksheetStep::Kind::ClearEntries:
+            for (QLineEdit* input : inputs)
+                input->clear();
+            memoComments->clear();
+            break;
+        case WorksheetStep::Kind::StoreInputs:
+            SaveCurrentData();
+            break;
+        case WorksheetStep::Kind::DeleteStoredInputs:
+            PreviousDataFile::Delete();
+            break;
+        case WorksheetStep::Kind::BringToFront:
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window != this && window->isVisible())
+                    window->raise();
+            }
+            raise();
+            activateWindow();
+            break;
+        case WorksheetStep::Kind::ShowReport:
+            emit ResultsWindowWanted();
+            hide();
+            emit ReportReady(step.ReportLines);
+            break;
         }
-        const ComputedReport& computed = std::get<ComputedReport>(outcome);
-        SaveCurrentData();  // a failure ends the command here: no warning, no report
-        if (computed.Results.TooManySteps)
-            seam.ShowWarning(this, ToQString(TooManyStepsWarning));
-        emit ResultsWindowWanted();
-        hide();
-        emit ReportReady(computed.ReportLines);
-    });
+    }
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/scoring/WorksheetSettings.h"
+#include "core/scoring/WindowBehaviour.h"
 
 class QFrame;
 class QGroupBox;
@@ -64,6 +64,8 @@ private:
     void BuildNotesMemo();
     void BuildButtonBar();
     void ReadPreviousData();
+    WorksheetEntry CurrentEntry() const;
+    void Play(const WorksheetSteps& steps);
     bool OptionKeyPress(QRadioButton* option, QKeyEvent* event);
 
     ModalSeam& seam;

@@ -20,6 +20,7 @@
 #include "core/text/ProgramTexts.h"
 #include "core/text/WindowControls.h"
 #include "core/scoring/ReportText.h"
+#include "core/scoring/WindowBehaviour.h"
 #include "ui/CaptionFit.h"
 #include "ui/Controls.h"
 #include "ui/ExitCommand.h"
@@ -55,8 +56,15 @@ TfrmTemplateResults::TfrmTemplateResults(ModalSeam& seam, QWidget* parent)
                               Qt::WindowTitleHint),
       seam(seam)
 {
+    setObjectName(QLatin1String(ResultsControls.Window.Name));
+    BuildControls();
+    FormCreate();
+}
+
+// The client area from top to bottom, then the menu; the window takes the size they need.
+void TfrmTemplateResults::BuildControls()
+{
     const ResultsControlTable& table = ResultsControls;
-    setObjectName(QLatin1String(table.Window.Name));
     setWindowTitle(CaptionOf(table.Window));
     setFont(WindowFont(11));
 
@@ -66,27 +74,36 @@ TfrmTemplateResults::TfrmTemplateResults(ModalSeam& seam, QWidget* parent)
     client->setBackgroundRole(QPalette::Button);
     setCentralWidget(client);
 
-    Panel1 = MakePanel(client, table.ResultsPanel, QFrame::Raised);
+    BuildResultsMemo(client);
+    BuildButtonBar(client);
+    BuildPrinterMenu();
+    FitCaptions(this);
+    setFixedSize(sizeHint());
+}
 
-    memoResults = Placed(new QPlainTextEdit(Panel1), table.Results);
+void TfrmTemplateResults::BuildResultsMemo(QWidget* client)
+{
+    Panel1 = MakePanel(client, ResultsControls.ResultsPanel, QFrame::Raised);
+    memoResults = Placed(new QPlainTextEdit(Panel1), ResultsControls.Results);
     memoResults->setFont(CourierFont(12));
     memoResults->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memoResults->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memoResults->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memoResults->setTabChangesFocus(true);
     memoResults->setAccessibleName(ToQString(ResultsAccessibleName));
-    {
-        // The selection stays visible while the memo does not have the focus. Text and
-        // background both follow the theme, so the reports are readable under a dark one.
-        QPalette palette = memoResults->palette();
-        palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
-        palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                         palette.color(QPalette::Active, QPalette::HighlightedText));
-        memoResults->setPalette(palette);
-    }
+    // The selection stays visible while the memo does not have the focus. Text and
+    // background both follow the theme, so the reports are readable under a dark one.
+    QPalette palette = memoResults->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.color(QPalette::Active, QPalette::HighlightedText));
+    memoResults->setPalette(palette);
+}
 
+void TfrmTemplateResults::BuildButtonBar(QWidget* client)
+{
+    const ResultsControlTable& table = ResultsControls;
     Panel2 = MakePanel(client, table.ButtonBar, QFrame::Sunken);
-
     cmdSaveOutput = MakeButton(client, table.SaveOutput, false);
     cmdClearResults = MakeButton(client, table.ClearResults, false);
     cmdReturn = MakeButton(client, table.Return, false);
@@ -100,16 +117,16 @@ TfrmTemplateResults::TfrmTemplateResults(ModalSeam& seam, QWidget* parent)
     setTabOrder(cmdSaveOutput, cmdClearResults);
     setTabOrder(cmdClearResults, cmdReturn);
     setTabOrder(cmdReturn, cmdExit);
+}
 
+void TfrmTemplateResults::BuildPrinterMenu()
+{
+    const ResultsControlTable& table = ResultsControls;
     File1 = Named(menuBar()->addMenu(CaptionOf(table.PrinterMenu)), table.PrinterMenu);
     mnuPrint = Named(File1->addAction(CaptionOf(table.PrintAll)), table.PrintAll);
     mnuPrintSelection = Named(File1->addAction(CaptionOf(table.PrintSelection)), table.PrintSelection);
     connect(mnuPrint, &QAction::triggered, this, &TfrmTemplateResults::mnuPrintClick);
     connect(mnuPrintSelection, &QAction::triggered, this, &TfrmTemplateResults::mnuPrintSelectionClick);
-
-    FitCaptions(this);
-    setFixedSize(sizeHint());
-    FormCreate();
 }
 
 void TfrmTemplateResults::FormCreate()
@@ -124,7 +141,7 @@ void TfrmTemplateResults::showEvent(QShowEvent* event)
         return;
     if (!shownBefore) {
         shownBefore = true;
-        cmdReturn->setFocus();
+        findChild<QWidget*>(QLatin1String(ResultsFirstFocus.Name))->setFocus();
     }
     FormShow();
 }
@@ -158,7 +175,7 @@ void TfrmTemplateResults::AllowClosing()
 
 void TfrmTemplateResults::ReceiveReport(const std::vector<std::string>& reportLines)
 {
-    setWindowTitle(ToQString(ResultsCaptionPrefix + ProgramTitle));
+    setWindowTitle(ToQString(ResultsCaption));
     AppendLines(reportLines);
 }
 
@@ -226,8 +243,8 @@ void TfrmTemplateResults::mnuPrintSelectionClick()
 {
     RunGuarded(seam, this, [this] {
         const QTextCursor cursor = memoResults->textCursor();
-        if (!cursor.hasSelection()) {
-            seam.ShowWarning(this, ToQString(NoSelectionWarning));
+        if (const std::optional<std::string> refusal = PrintSelectionRefusal(cursor.hasSelection())) {
+            seam.ShowWarning(this, ToQString(*refusal));
             return;
         }
         // Through the program's code page, as Print All and Save Output see the text.

@@ -46,6 +46,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void BuildControls();
+    void BuildResultsMemo(QWidget* client);
+    void BuildButtonBar(QWidget* client);
+    void BuildPrinterMenu();
     void FormCreate();
     void FormShow();
     void PrintLines(const QString& text);

@@ -8,7 +8,6 @@
 
 #include <array>
 #include <new>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -22,6 +21,7 @@
 #include "core/scoring/InputRefusal.h"
 #include "core/scoring/ReportText.h"
 #include "core/scoring/TypingRules.h"
+#include "core/scoring/WindowBehaviour.h"
 #include "core/scoring/WorksheetSettings.h"
 #include "core/text/DecimalSeparator.h"
 #include "core/text/ProgramTexts.h"
@@ -54,10 +54,9 @@ std::vector<std::string> LinesFromPage(const val& array)
     return lines;
 }
 
-// The program's fixed texts and the worksheet's settings, read once by the page.
+// The program's fixed texts and the sizes the page takes from the desktop, read once by the page.
 val Texts()
 {
-    const WorksheetSettings settings;
     val texts = val::object();
     texts.set("programTitle", ToPage(ProgramTitle));
     texts.set("dataFileName", ToPage(DataFileName));
@@ -71,7 +70,7 @@ val Texts()
     texts.set("clearDataCaption", ToPage(ClearDataCaption));
     texts.set("exitCaption", ToPage(ExitCaption));
     texts.set("resultsInitialCaption", ToPage(ResultsInitialCaption));
-    texts.set("resultsCaption", ToPage(ResultsCaptionPrefix + ProgramTitle));
+    texts.set("resultsCaption", ToPage(ResultsCaption));
     texts.set("saveOutputCaption", ToPage(SaveOutputCaption));
     texts.set("clearResultsCaption", ToPage(ClearResultsCaption));
     texts.set("returnCaption", ToPage(ReturnCaption));
@@ -84,18 +83,89 @@ val Texts()
     texts.set("errorTitle", ToPage(ErrorTitle));
     texts.set("confirmTitle", ToPage(ConfirmTitle));
     texts.set("exitQuestion", ToPage(ExitQuestion));
-    texts.set("noSelectionWarning", ToPage(NoSelectionWarning));
-    texts.set("tooManyStepsWarning", ToPage(TooManyStepsWarning));
-    texts.set("inputCount", settings.InputCount);
-    texts.set("restoreCount", settings.RestoreCount);
     texts.set("notesLineWidth", NotesLineWidth);
+    texts.set("notesHeight", WorksheetControls.Notes.Place.Height);
+    texts.set("grownNotesHeight", GrownNotesHeight);
+    texts.set("resultsFirstFocus", ToPage(ResultsFirstFocus.Name));
     return texts;
 }
 
-// One Compute command. entry: { fieldTexts: [8 strings], fieldVisible: [8 booleans],
+// A window's controls by their place in its table: { Window: "frmTemplate", Inputs: [...],
+// ... }, a list where the table has one.
+template <typename Table>
+val ControlNames(const Table& table)
+{
+    val names = val::object();
+    for (const ControlInTable& entry : ControlsOf(table)) {
+        const val name = ToPage(entry.Control->Name);
+        if (entry.Index < 0) {
+            names.set(entry.Role, name);
+            continue;
+        }
+        if (names[entry.Role].isUndefined())
+            names.set(entry.Role, val::array());
+        names[entry.Role].call<void>("push", name);
+    }
+    return names;
+}
+
+// The controls of both windows, for the page's script and for the check of its ids.
+val Controls()
+{
+    val controls = val::object();
+    controls.set("worksheet", ControlNames(WorksheetControls));
+    controls.set("results", ControlNames(ResultsControls));
+    return controls;
+}
+
+const char* StepName(WorksheetStep::Kind kind)
+{
+    switch (kind) {
+    case WorksheetStep::Kind::Warn: return "warn";
+    case WorksheetStep::Kind::FocusField: return "focusField";
+    case WorksheetStep::Kind::ShowRow: return "showRow";
+    case WorksheetStep::Kind::ClearEntries: return "clearEntries";
+    case WorksheetStep::Kind::StoreInputs: return "storeInputs";
+    case WorksheetStep::Kind::DeleteStoredInputs: return "deleteStoredInputs";
+    case WorksheetStep::Kind::BringToFront: return "bringToFront";
+    case WorksheetStep::Kind::ShowReport: return "showReport";
+    }
+    return "";
+}
+
+// A worksheet command's steps for the page to play in order: [{ what, text, row, shown,
+// reportLines }], each with the members its kind uses.
+val ToPage(const WorksheetSteps& steps)
+{
+    val list = val::array();
+    for (const WorksheetStep& step : steps) {
+        val shown = val::object();
+        shown.set("what", val(StepName(step.What)));
+        switch (step.What) {
+        case WorksheetStep::Kind::Warn:
+            shown.set("text", ToPage(step.Text));
+            break;
+        case WorksheetStep::Kind::FocusField:
+            shown.set("row", step.Row);
+            break;
+        case WorksheetStep::Kind::ShowRow:
+            shown.set("row", step.Row);
+            shown.set("shown", step.Shown);
+            break;
+        case WorksheetStep::Kind::ShowReport:
+            shown.set("reportLines", ToPage(step.ReportLines));
+            break;
+        default:
+            break;
+        }
+        list.call<void>("push", shown);
+    }
+    return list;
+}
+
+// The Compute command's steps. entry: { fieldTexts: [8 strings], fieldVisible: [8 booleans],
 // nartOption, notesLines: [strings as displayed], decimalSeparator }.
-// Gives { refused: true, row, warning } or { refused: false, tooManySteps, reportLines }.
-val Compute(const val& page)
+val ComputeSteps(const val& page)
 {
     WorksheetEntry entry;
     for (std::size_t k = 0; k < entry.FieldTexts.size(); ++k) {
@@ -105,20 +175,36 @@ val Compute(const val& page)
     entry.NartOption = page["nartOption"].as<bool>();
     entry.NotesLines = LinesFromPage(page["notesLines"]);
     entry.DecimalSeparator = FromPage(page["decimalSeparator"].as<std::string>());
+    return ToPage(ComputeCommand(entry));
+}
 
-    const WorksheetOutcome outcome = ComputeWorksheet(entry);
-    val shown = val::object();
-    if (const auto* refusal = std::get_if<InputRefusal>(&outcome)) {
-        shown.set("refused", true);
-        shown.set("row", refusal->Row);
-        shown.set("warning", ToPage(RefusalBoxText(*refusal, entry.DecimalSeparator)));
-        return shown;
-    }
-    const ComputedReport& computed = std::get<ComputedReport>(outcome);
-    shown.set("refused", false);
-    shown.set("tooManySteps", computed.Results.TooManySteps);
-    shown.set("reportLines", ToPage(computed.ReportLines));
-    return shown;
+val OptionSteps(bool nartOption) { return ToPage(OptionCommand(nartOption)); }
+
+val ClearDataSteps() { return ToPage(ClearDataCommand()); }
+
+val RowsAtStartSteps() { return ToPage(RowsAtStart(WorksheetSettings{})); }
+
+// fieldShown: [8 booleans], each field's own visibility.
+val WorksheetShownSteps(bool rawScoreEmpty, const val& page)
+{
+    std::array<bool, 8> fieldShown{};
+    for (std::size_t k = 0; k < fieldShown.size(); ++k)
+        fieldShown[k] = page[k].as<bool>();
+    return ToPage(WorksheetShown(WorksheetSettings{}, rawScoreEmpty, fieldShown));
+}
+
+// Print Selection's warning where nothing is selected; null otherwise.
+val PrintSelectionWarning(bool somethingSelected)
+{
+    const std::optional<std::string> refusal = PrintSelectionRefusal(somethingSelected);
+    return refusal ? ToPage(*refusal) : val::null();
+}
+
+// The message of a file the page could not write. The name and the reason are the
+// browser's, in UTF-8, and go in as they are: they never pass through the code page.
+std::string CannotWriteFile(const std::string& name, const std::string& reason)
+{
+    return CannotWriteFileMessage(name, reason);
 }
 
 // What the appending rule adds to the results text for one report (CR LF line ends). Only
@@ -151,18 +237,10 @@ val FilterKey(const std::string& typed)
 // through, in order, warning: the first refused character's warning or null }.
 val FilterTyped(const std::string& typed)
 {
-    std::string kept;
-    std::optional<std::string> warning;
-    for (const char character : FromPage(typed)) {
-        KeyFilterResult result = FilterNumericKey(character);
-        if (!result.Warning)
-            kept += character;
-        else if (!warning)
-            warning = std::move(result.Warning);
-    }
+    const TypedTextResult result = FilterTypedText(FromPage(typed));
     val verdict = val::object();
-    verdict.set("kept", ToPage(kept));
-    verdict.set("warning", warning ? ToPage(*warning) : val::null());
+    verdict.set("kept", ToPage(result.Kept));
+    verdict.set("warning", result.Warning ? ToPage(*result.Warning) : val::null());
     return verdict;
 }
 
@@ -337,7 +415,16 @@ private:
 EMSCRIPTEN_BINDINGS(pelk)
 {
     emscripten::function("texts", &Texts);
-    emscripten::function("compute", &Compute);
+    emscripten::function("controls", &Controls);
+    emscripten::function("computeSteps", &ComputeSteps);
+    emscripten::function("optionSteps", &OptionSteps);
+    emscripten::function("clearDataSteps", &ClearDataSteps);
+    emscripten::function("rowsAtStartSteps", &RowsAtStartSteps);
+    emscripten::function("worksheetShownSteps", &WorksheetShownSteps);
+    emscripten::function("notesMemoGrows", &NotesMemoGrows);
+    emscripten::function("descriptionScrolls", &DescriptionScrolls);
+    emscripten::function("printSelectionWarning", &PrintSelectionWarning);
+    emscripten::function("cannotWriteFile", &CannotWriteFile);
     emscripten::function("appendedText", &AppendedText);
     emscripten::function("filterKey", &FilterKey);
     emscripten::function("filterTyped", &FilterTyped);

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "core/scoring/TypingRules.h"
 
-#include "core/text/ProgramTexts.h"
+#include <utility>
 
+#include "core/text/ProgramTexts.h"
 
 KeyFilterResult FilterNumericKey(char typed)
 {
@@ -14,6 +15,19 @@ KeyFilterResult FilterNumericKey(char typed)
     }
     result.Character = 0;
     result.Warning = NumericOnlyKeyWarning;
+    return result;
+}
+
+TypedTextResult FilterTypedText(const std::string& typed)
+{
+    TypedTextResult result;
+    for (const char character : typed) {
+        KeyFilterResult verdict = FilterNumericKey(character);
+        if (!verdict.Warning)
+            result.Kept += character;
+        else if (!result.Warning)
+            result.Warning = std::move(verdict.Warning);
+    }
     return result;
 }
 

@@ -19,6 +19,16 @@ struct KeyFilterResult {
 // Admits Backspace, Tab, Enter, '-', '.', and the digits; refuses every other character.
 KeyFilterResult FilterNumericKey(char typed);
 
+struct TypedTextResult {
+    std::string Kept;  // the characters let through, in their order
+    std::optional<std::string> Warning;  // the first refused character's warning (one beep)
+};
+
+// A text typed at once (an input method's commit, an on-screen keyboard's word), judged as
+// if each character were typed alone: the accepted ones go in, and however many are refused
+// the user is warned once.
+TypedTextResult FilterTypedText(const std::string& typed);
+
 struct LengthLimitResult {
     std::string Text;
     std::optional<std::string> Warning;  // set (with a beep) when the text was cut

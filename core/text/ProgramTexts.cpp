@@ -32,7 +32,7 @@ const std::string ExitCaption = "Exit";
 const std::string DescriptionAccessibleName = "Description";
 
 const std::string ResultsInitialCaption = "Output";
-const std::string ResultsCaptionPrefix = "Results viewer: ";
+const std::string ResultsCaption = "Results viewer: " + ProgramTitle;
 const std::string SaveOutputCaption = "Save Output";
 const std::string ClearResultsCaption = "Clear Results";
 const std::string ReturnCaption = "Return to Worksheet";
@@ -109,6 +109,7 @@ const std::string DescriptorNotWritableReason = "it names a descriptor that is n
 const std::string NotRegularReason = "it is not a regular file";
 const std::string WriteProtectedReason = "it is write-protected";
 const std::string FolderMissingReason = "the folder it names does not exist";
+const std::string NoDataFolderReason = "the system names no folder for the program's data.";
 const std::string OthersPipeReason =
     "it is a named pipe that belongs to another user, in a folder where everyone may make files; "
     "such a pipe is not written into";

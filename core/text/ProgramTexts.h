@@ -30,7 +30,7 @@ extern const std::string DescriptionAccessibleName;      // the description has 
 
 // The results window's captions.
 extern const std::string ResultsInitialCaption;          // "Output", until the first report
-extern const std::string ResultsCaptionPrefix;           // "Results viewer: ", before ProgramTitle
+extern const std::string ResultsCaption;                 // "Results viewer: " and ProgramTitle, from the first report on
 extern const std::string SaveOutputCaption;
 extern const std::string ClearResultsCaption;
 extern const std::string ReturnCaption;                  // "Return to Worksheet"
@@ -94,6 +94,7 @@ extern const std::string DescriptorNotWritableReason;  // ... one that is not op
 extern const std::string NotRegularReason;             // "it is not a regular file"
 extern const std::string WriteProtectedReason;         // "it is write-protected"
 extern const std::string FolderMissingReason;          // the path ends in a slash, and no such folder
+extern const std::string NoDataFolderReason;           // the system names no folder for the program's data
 extern const std::string OthersPipeReason;             // another user's named pipe in a shared folder
 extern const std::string OthersFileReason;             // another user's file in a shared folder
 // Another user's link in a shared folder, not followed: the path itself (link empty) or the

@@ -57,3 +57,44 @@ constinit const ResultsControlTable ResultsControls = {
 };
 
 const int NotesLineWidth = WorksheetControls.Notes.Place.Width - 2 * 1 - 14 - 2 * 4;
+
+namespace {
+
+template <std::size_t Count>
+void AddList(std::vector<ControlInTable>& controls, const char* role, const std::array<WindowControl, Count>& list)
+{
+    for (std::size_t k = 0; k < Count; ++k)
+        controls.push_back({role, static_cast<int>(k), &list[k]});
+}
+
+}  // namespace
+
+std::vector<ControlInTable> ControlsOf(const WorksheetControlTable& table)
+{
+    std::vector<ControlInTable> controls = {
+        {"Window", -1, &table.Window},         {"Description", -1, &table.Description},
+        {"NotesBar", -1, &table.NotesBar},     {"NotesCaption", -1, &table.NotesCaption},
+        {"InputPanel", -1, &table.InputPanel}, {"Options", -1, &table.Options},
+    };
+    AddList(controls, "OptionButtons", table.OptionButtons);
+    AddList(controls, "Labels", table.Labels);
+    AddList(controls, "Inputs", table.Inputs);
+    controls.insert(controls.end(), {{"Notes", -1, &table.Notes},
+                                     {"ButtonBar", -1, &table.ButtonBar},
+                                     {"Compute", -1, &table.Compute},
+                                     {"ClearData", -1, &table.ClearData},
+                                     {"Exit", -1, &table.Exit}});
+    return controls;
+}
+
+std::vector<ControlInTable> ControlsOf(const ResultsControlTable& table)
+{
+    return {
+        {"Window", -1, &table.Window},           {"ClientArea", -1, &table.ClientArea},
+        {"ResultsPanel", -1, &table.ResultsPanel}, {"Results", -1, &table.Results},
+        {"ButtonBar", -1, &table.ButtonBar},     {"SaveOutput", -1, &table.SaveOutput},
+        {"ClearResults", -1, &table.ClearResults}, {"Return", -1, &table.Return},
+        {"Exit", -1, &table.Exit},               {"PrinterMenu", -1, &table.PrinterMenu},
+        {"PrintAll", -1, &table.PrintAll},       {"PrintSelection", -1, &table.PrintSelection},
+    };
+}

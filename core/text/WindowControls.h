@@ -10,6 +10,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 // A place in the control's parent, in pixels at 96 dpi (Qt scales them on dense screens).
 struct ControlPlace {
@@ -61,6 +62,17 @@ struct ResultsControlTable {
 
 extern const WorksheetControlTable WorksheetControls;
 extern const ResultsControlTable ResultsControls;
+
+// Every control of a window's table under the name of its place there ("Inputs" for each of
+// the eight fields, in order), the window first: for a face that finds its controls by their
+// place, and for the check that the page carries the table's names.
+struct ControlInTable {
+    const char* Role;
+    int Index;  // its place in a list of controls (0 for the first field); -1 outside a list
+    const WindowControl* Control;
+};
+std::vector<ControlInTable> ControlsOf(const WorksheetControlTable& table);
+std::vector<ControlInTable> ControlsOf(const ResultsControlTable& table);
 
 // The width in pixels in which the notes memo lays out its lines, in its font ("Courier New"
 // of 12 pixels): the memo's width less its frame (1 pixel each side), its vertical scroll bar

@@ -276,8 +276,15 @@ fi
 summary="$work/autopkgtest/output/summary"
 [[ -s $summary ]] && sed 's/^/[deb] autopkgtest: /' "$summary"
 if [[ $autopkgtest_status -ne 0 ]]; then
-    tail -n 80 "$work/autopkgtest.log" >&2
-    fail "autopkgtest on the installed package failed (status $autopkgtest_status; the end of its log is above)"
+    # What each failed test printed, then the end of the whole log.
+    for failed in $(awk '$2 == "FAIL" { print $1 }' "$summary" 2>/dev/null); do
+        for stream in stdout stderr; do
+            [[ -s $work/autopkgtest/output/$failed-$stream ]] &&
+                sed "s/^/[deb] autopkgtest $failed ($stream): /" "$work/autopkgtest/output/$failed-$stream" >&2
+        done
+    done
+    tail -n 40 "$work/autopkgtest.log" >&2
+    fail "autopkgtest on the installed package failed (status $autopkgtest_status; the failed tests' output and the end of its log are above)"
 fi
 # Every test of debian/tests/control ran and passed: none skipped, none missing.
 expected_tests="$(sed -n 's/^Tests:[[:space:]]*//p' "$source_dir/debian/tests/control" | tr ', ' '\n\n' | grep . | sort)"

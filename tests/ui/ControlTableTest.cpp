@@ -7,7 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
-#include <vector>
+#include <string_view>
 
 #include "core/text/ProgramTexts.h"
 #include "tests/util/DataHome.h"
@@ -31,25 +31,13 @@ QString CaptionShownOn(QObject* control)
     return {};
 }
 
-std::vector<const WindowControl*> ControlsOf(const WorksheetControlTable& w)
+// Every control of the window's table but the window itself.
+void CheckBuiltFromTable(QWidget* window, const std::vector<ControlInTable>& table)
 {
-    std::vector<const WindowControl*> controls = {
-        &w.Description, &w.NotesBar,  &w.NotesCaption, &w.InputPanel, &w.Options, &w.OptionButtons[0],
-        &w.OptionButtons[1], &w.Notes, &w.ButtonBar,   &w.Compute,    &w.ClearData, &w.Exit};
-    for (std::size_t k = 0; k < w.Inputs.size(); ++k)
-        controls.insert(controls.end(), {&w.Labels[k], &w.Inputs[k]});
-    return controls;
-}
-
-std::vector<const WindowControl*> ControlsOf(const ResultsControlTable& r)
-{
-    return {&r.ClientArea, &r.ResultsPanel, &r.Results, &r.ButtonBar, &r.SaveOutput, &r.ClearResults,
-            &r.Return, &r.Exit, &r.PrinterMenu, &r.PrintAll, &r.PrintSelection};
-}
-
-void CheckBuiltFromTable(QWidget* window, const std::vector<const WindowControl*>& controls)
-{
-    for (const WindowControl* control : controls) {
+    for (const ControlInTable& entry : table) {
+        if (std::string_view(entry.Role) == "Window")
+            continue;
+        const WindowControl* control = entry.Control;
         const QList<QObject*> found = window->findChildren<QObject*>(QLatin1String(control->Name));
         QVERIFY2(found.size() == 1, control->Name);
         QObject* object = found.first();

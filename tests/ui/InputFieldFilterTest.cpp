@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Keystrokes into the input fields as X11 delivers them: the numeric filter on typed
-// characters, keys that type none passing untouched, and the six-character limit.
+// characters, keys that type none passing untouched, and the six-character limit; text that
+// an input method commits, and text pasted or dropped.
 
 #include <QAbstractEventDispatcher>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QTimer>
 #include <xcb/xproto.h>
 
@@ -93,12 +96,32 @@ void SendKeyEvent(QWidget* widget, bool press, Qt::Key key, const QString& text,
     QApplication::sendEvent(widget, &event);
 }
 
+// How a text reaches a field without being typed.
+enum class PointerEntry { None, Paste, Drop };
+
+// Drags a text from elsewhere onto the middle of a field and drops it there; gives whether the
+// field took the drag.
+bool DropOnto(QLineEdit* field, const QString& text)
+{
+    QMimeData data;
+    data.setText(text);
+    const QPointF at = QRectF(field->rect()).center();
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &drop);
+    return drop.isAccepted();
+}
+
 QString NumericOnly() { return QString::fromLatin1(NumericOnlyKeyWarning); }
 QString MaximumLength() { return QString::fromLatin1(MaximumLengthWarning); }
 
 }  // namespace
 
 Q_DECLARE_METATYPE(Keystrokes)
+Q_DECLARE_METATYPE(PointerEntry)
 Q_DECLARE_METATYPE(TimedSteps)
 
 class InputFieldFilterTest : public QObject {
@@ -112,6 +135,8 @@ private slots:
     void keys();
     void lengthLimit_data();
     void lengthLimit();
+    void inputMethodCommit_data();
+    void inputMethodCommit();
     void heldKeyIsCutOnceAtItsRelease_data();
     void heldKeyIsCutOnceAtItsRelease();
     void heldKeyReadLateIsStillHeld();
@@ -197,26 +222,34 @@ void InputFieldFilterTest::lengthLimit_data()
 {
     QTest::addColumn<QString>("before");
     QTest::addColumn<Keystrokes>("keystrokes");
-    QTest::addColumn<bool>("paste");
+    QTest::addColumn<PointerEntry>("entry");
+    QTest::addColumn<QString>("entered");
     QTest::addColumn<QString>("after");
     QTest::addColumn<QString>("shownDuringWarning");
 
-    QTest::newRow("seventh character") << "" << Typed("1234567") << false << "123456" << "1234567";
-    QTest::newRow("exactly six") << "" << Typed("123456") << false << "123456" << "";
-    QTest::newRow("seventh character is a point") << "12.456" << Typed(".") << false << "12.456" << "12.456.";
+    const auto none = PointerEntry::None;
+    QTest::newRow("seventh character") << "" << Typed("1234567") << none << "" << "123456" << "1234567";
+    QTest::newRow("exactly six") << "" << Typed("123456") << none << "" << "123456" << "";
+    QTest::newRow("seventh character is a point") << "12.456" << Typed(".") << none << "" << "12.456" << "12.456.";
     // Key events without a time stamp (0) can never be told apart as a repeat's pair: the
     // second 7 goes to the box that the first one's release opens.
-    QTest::newRow("the same key twice, without time stamps") << "123456" << Typed("77") << false << "123456" << "1234567";
+    QTest::newRow("the same key twice, without time stamps")
+        << "123456" << Typed("77") << none << "" << "123456" << "1234567";
     // A paste through the context menu types nothing; the next release of any key cuts.
-    QTest::newRow("pasted text, then an arrow key") << "" << Keystrokes{Key(Qt::Key_Left)} << true << "123456"
-                                                    << "12345678";
+    QTest::newRow("pasted text, then an arrow key")
+        << "" << Keystrokes{Key(Qt::Key_Left)} << PointerEntry::Paste << "12345678" << "123456" << "12345678";
+    // A drop is no typing either: like a paste it passes unfiltered, as in the browser page,
+    // and the Compute command's field reader judges it.
+    QTest::newRow("dropped text, then an arrow key")
+        << "" << Keystrokes{Key(Qt::Key_Left)} << PointerEntry::Drop << "1a345678" << "1a3456" << "1a345678";
 }
 
 void InputFieldFilterTest::lengthLimit()
 {
     QFETCH(QString, before);
     QFETCH(Keystrokes, keystrokes);
-    QFETCH(bool, paste);
+    QFETCH(PointerEntry, entry);
+    QFETCH(QString, entered);
     QFETCH(QString, after);
     QFETCH(QString, shownDuringWarning);
 
@@ -225,12 +258,14 @@ void InputFieldFilterTest::lengthLimit()
     QString shown;
     program.seam.onWarning = [&](const QString&) { shown = edit->text(); };
     edit->setText(before);
-    if (paste) {
-        QApplication::clipboard()->setText(QStringLiteral("12345678"));
+    if (entry == PointerEntry::Paste) {
+        QApplication::clipboard()->setText(entered);
         edit->paste();
-        QCOMPARE(edit->text(), QStringLiteral("12345678"));
-        QVERIFY(program.seam.warnings.isEmpty());
+    } else if (entry == PointerEntry::Drop) {
+        QVERIFY(DropOnto(edit, entered));
     }
+    QCOMPARE(edit->text(), before + entered);
+    QVERIFY(program.seam.warnings.isEmpty());
     Send(edit, keystrokes);
 
     QCOMPARE(edit->text(), after);
@@ -240,6 +275,61 @@ void InputFieldFilterTest::lengthLimit()
     QCOMPARE(shown, shownDuringWarning);
     if (cut)
         QCOMPARE(edit->selectedText(), after);
+}
+
+void InputFieldFilterTest::inputMethodCommit_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("committed");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QString>("shownDuringWarning");
+
+    QTest::newRow("two digits") << "" << "12" << "12" << "" << "";
+    QTest::newRow("a digit and a letter") << "" << "1a" << "1" << NumericOnly() << "1";
+    QTest::newRow("a letter") << "" << "a" << "" << NumericOnly() << "";
+    QTest::newRow("letters among accepted characters, one warning")
+        << "5" << "a2b." << "52." << NumericOnly() << "52.";
+    QTest::newRow("full-width digits") << "-" << QStringLiteral("\uff11\uff12") << "-" << NumericOnly() << "-";
+    // The length rule runs when the commit is in, as at a typed character's release.
+    QTest::newRow("seven characters") << "" << "1234567" << "123456" << MaximumLength() << "1234567";
+    QTest::newRow("the sixth and seventh") << "12345" << "67" << "123456" << MaximumLength() << "1234567";
+    // One box for one commit: as after a refused keystroke, the next key release cuts.
+    QTest::newRow("a refused character and too long") << "12345" << "6a7" << "1234567" << NumericOnly()
+                                                       << "1234567";
+}
+
+// An input method shows its composition in the field and then commits the text; only the
+// commit is judged, each character as if typed alone.
+void InputFieldFilterTest::inputMethodCommit()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, committed);
+    QFETCH(QString, after);
+    QFETCH(QString, warning);
+    QFETCH(QString, shownDuringWarning);
+
+    ProgramFixture program;
+    QLineEdit* edit = program.Field(0);
+    edit->setFocus();
+    edit->setText(before);
+    QString shown;
+    program.seam.onWarning = [&](const QString&) { shown = edit->text(); };
+    for (qsizetype length = 1; length <= committed.size(); ++length) {
+        QInputMethodEvent composing(committed.left(length), {});
+        QApplication::sendEvent(edit, &composing);
+    }
+    QVERIFY(program.seam.warnings.isEmpty());
+    QInputMethodEvent commit;
+    commit.setCommitString(committed);
+    QApplication::sendEvent(edit, &commit);
+
+    QCOMPARE(edit->text(), after);
+    QCOMPARE(program.seam.warnings, warning.isEmpty() ? QStringList{} : QStringList{warning});
+    QCOMPARE(program.seam.beeps, warning.isEmpty() ? 0 : 1);
+    QCOMPARE(shown, shownDuringWarning);
+    QCOMPARE(edit->selectedText(), warning == MaximumLength() ? after : QString());
+    QCOMPARE(QApplication::focusWidget(), edit);
 }
 
 void InputFieldFilterTest::heldKeyIsCutOnceAtItsRelease_data()

@@ -204,7 +204,7 @@ export class BatchView {
             try {
                 target = new SavedFile(handle, await handle.createWritable());
             } catch (error) {
-                this.showSummary([`Cannot write the file ${handle.name}: ${reasonOf(error)}`]);
+                this.showSummary([this.app.core.cannotWriteFile(handle.name, reasonOf(error))]);
                 return;
             }
         } else {

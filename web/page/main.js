@@ -5,14 +5,55 @@
 
 import { BatchView } from "./batch.js";
 import { MessageBoxes } from "./boxes.js";
-import { loadCore, reasonOf } from "./core.js";
+import { byteString, loadCore, reasonOf } from "./core.js";
 import { ResultsWindow } from "./results.js";
 import { Worksheet } from "./worksheet.js";
+
+// Where the page keeps the last accepted inputs: the browser's storage for this page. Where
+// the browser gives the page none (site data blocked by its settings or policy), the store
+// keeps nothing and the page says so, once, in its view: the user cannot change that from
+// the page, and everything else works as usual. Where there is storage, a failure to write
+// into it is the command's failure.
+class InputStore {
+    constructor() {
+        this.note = document.getElementById("storageNote");
+        this.kept = document.getElementById("storageKept");
+    }
+
+    // The browser's storage, or null; looked at each time, and the note follows it.
+    storage() {
+        let storage = null;
+        try {
+            storage = window.localStorage ?? null;
+        } catch {
+            storage = null;
+        }
+        this.note.hidden = storage !== null;
+        this.kept.hidden = storage === null;
+        return storage;
+    }
+
+    // The file's bytes kept under its name, one character a byte; throws where that fails.
+    keep(name, bytes) {
+        this.storage()?.setItem(name, byteString(bytes));
+    }
+
+    // A delete that fails is not reported.
+    remove(name) {
+        try {
+            this.storage()?.removeItem(name);
+        } catch {
+            // Nothing to say: the inputs were not kept, or will be overwritten.
+        }
+    }
+}
 
 class App {
     constructor(core) {
         this.core = core;
         this.texts = core.texts();
+        this.controls = core.controls();
+        this.store = new InputStore();
         this.boxes = new MessageBoxes(this.texts);
         this.root = document.getElementById("app");
         this.ended = document.getElementById("ended");
@@ -22,30 +63,12 @@ class App {
         this.batch = new BatchView(this);
         // The focus each view had when it was hidden: hiding a view drops it.
         this.focusOf = new Map();
-        this.storageNote = document.getElementById("storageNote");
-        this.storageKept = document.getElementById("storageKept");
         document.getElementById("startAgain").addEventListener("click", () => this.start());
-    }
-
-    // The browser's storage for this page, where the last accepted inputs are kept, or null
-    // where the browser gives the page none (site data blocked by its settings or policy).
-    // The page then says so, once, in its view: the user cannot change that from the page,
-    // and everything else works as usual.
-    storage() {
-        let storage = null;
-        try {
-            storage = window.localStorage ?? null;
-        } catch {
-            storage = null;
-        }
-        this.storageNote.hidden = storage !== null;
-        this.storageKept.hidden = storage === null;
-        return storage;
     }
 
     // As the program starts: the worksheet and a hidden, empty results window.
     start() {
-        this.storage();
+        this.store.storage();
         this.worksheet.FormCreate();
         this.results.FormCreate();
         this.focusOf.clear();

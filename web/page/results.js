@@ -7,18 +7,20 @@ import { reasonOf, wellFormed, withCrLf, withLineFeeds } from "./core.js";
 export class ResultsWindow {
     constructor(app) {
         this.app = app;
+        const names = app.controls.results;
         const byId = (id) => document.getElementById(id);
-        this.section = byId("frmTemplateResults");
-        this.caption = byId("frmTemplateResultsCaption");
-        this.memoResults = byId("memoResults");
-        this.cmdSaveOutput = byId("cmdSaveOutput");
-        this.cmdClearResults = byId("cmdClearResults");
-        this.cmdReturn = byId("cmdReturn");
-        this.cmdExit = byId("cmdExit");
-        this.menuButton = byId("File1");
+        this.section = byId(names.Window);
+        this.caption = byId(`${names.Window}Caption`);
+        this.memoResults = byId(names.Results);
+        this.cmdSaveOutput = byId(names.SaveOutput);
+        this.cmdClearResults = byId(names.ClearResults);
+        this.cmdReturn = byId(names.Return);
+        this.cmdExit = byId(names.Exit);
+        this.menuButton = byId(names.PrinterMenu);
         this.menu = byId("printerMenu");
-        this.mnuPrint = byId("mnuPrint");
-        this.mnuPrintSelection = byId("mnuPrintSelection");
+        this.mnuPrint = byId(names.PrintAll);
+        this.mnuPrintSelection = byId(names.PrintSelection);
+        this.firstFocus = byId(app.texts.resultsFirstFocus);
         this.menuItems = [this.mnuPrint, this.mnuPrintSelection];
         this.printText = byId("printText");
 
@@ -60,10 +62,10 @@ export class ResultsWindow {
     FormShow(rememberedFocus) {
         if (!this.shownBefore) {
             this.shownBefore = true;
-            this.cmdReturn.focus();
+            this.firstFocus.focus();
             return;
         }
-        (rememberedFocus ?? this.cmdReturn).focus();
+        (rememberedFocus ?? this.firstFocus).focus();
     }
 
     // A Compute command that passed its checks: the caption, then the report.
@@ -105,7 +107,7 @@ export class ResultsWindow {
             await writable.close();
         } catch (error) {
             await writable?.abort().catch(() => {});
-            await boxes.show("error", `Cannot write the file ${handle.name}: ${reasonOf(error)}`);
+            await boxes.show("error", core.cannotWriteFile(handle.name, reasonOf(error)));
         }
     }
 
@@ -154,8 +156,9 @@ export class ResultsWindow {
 
     mnuPrintSelectionClick() {
         const { selectionStart, selectionEnd } = this.memoResults;
-        if (selectionStart === selectionEnd) {
-            this.app.boxes.show("warning", this.app.texts.noSelectionWarning);
+        const warning = this.app.core.printSelectionWarning(selectionStart !== selectionEnd);
+        if (warning !== null) {
+            this.app.boxes.show("warning", warning);
             return;
         }
         this.print(withCrLf(wellFormed(this.memoResults.value.slice(selectionStart, selectionEnd))));

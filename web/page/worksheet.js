@@ -2,7 +2,7 @@
 // The worksheet: the scores, the options, the notes, and the Compute, Clear Data and Exit
 // commands.
 
-import { byteString, reasonOf, reportDecimalSeparator, wellFormed } from "./core.js";
+import { reasonOf, reportDecimalSeparator, wellFormed } from "./core.js";
 import { watchInputField } from "./inputfields.js";
 import { displayedLines } from "./notes.js";
 
@@ -16,26 +16,21 @@ function measureSince(name, start) {
     }
 }
 
-const fieldNames = ["txtInput1", "txtInput2", "txtInput3", "txtInput4", "txtInput5", "txtInput6", "txtInput7", "txtinput8"];
-
-// Above this length the description gets its vertical scroll bar.
-const DescriptionScrollLength = 550;
-
 export class Worksheet {
     constructor(app) {
         this.app = app;
+        const names = app.controls.worksheet;
         const byId = (id) => document.getElementById(id);
-        this.section = byId("frmTemplate");
-        this.caption = byId("frmTemplateCaption");
-        this.description = byId("DescripFld");
-        this.labels = fieldNames.map((_, k) => byId(`Label${k + 1}`));
-        this.inputs = fieldNames.map((name) => byId(name));
-        this.options = [byId("RadioButton1"), byId("RadioButton2")];
-        this.memoComments = byId("memoComments");
-        this.cmdCompute = byId("cmdCompute");
-        this.btnclearData = byId("btnclearData");
-        this.ExitBtn = byId("ExitBtn");
-        this.settings = { inputCount: app.texts.inputCount, restoreCount: app.texts.restoreCount };
+        this.section = byId(names.Window);
+        this.caption = byId(`${names.Window}Caption`);
+        this.description = byId(names.Description);
+        this.labels = names.Labels.map(byId);
+        this.inputs = names.Inputs.map(byId);
+        this.options = names.OptionButtons.map(byId);
+        this.memoComments = byId(names.Notes);
+        this.cmdCompute = byId(names.Compute);
+        this.btnclearData = byId(names.ClearData);
+        this.ExitBtn = byId(names.Exit);
 
         const { core, boxes } = app;
         for (const input of this.inputs)
@@ -57,7 +52,11 @@ export class Worksheet {
         this.caption.textContent = texts.programTitle;
         this.description.value = texts.description;
         this.description.setAttribute("aria-label", texts.descriptionName);
-        this.description.classList.toggle("scrolls", texts.description.length > DescriptionScrollLength);
+        this.description.classList.toggle("scrolls", this.app.core.descriptionScrolls(texts.description.length));
+        // The memo's heights, at rest and grown, are the desktop's.
+        const root = document.documentElement.style;
+        root.setProperty("--notes-height", `${texts.notesHeight}px`);
+        root.setProperty("--grown-notes-height", `${texts.grownNotesHeight}px`);
         texts.inputCaptions.forEach((caption, k) => { this.labels[k].textContent = caption; });
         byId("lblComments").textContent = texts.commentsCaption;
         byId("OptionsCaption").textContent = texts.optionsCaption;
@@ -77,41 +76,25 @@ export class Worksheet {
             input.value = "";
         this.options[1].checked = true;
         // The previous-data file is never read back: nothing of it returns into the page.
-        this.inputs.forEach((input, k) => {
-            const visible = k + 1 <= this.settings.inputCount;
-            input.hidden = !visible;
-            this.labels[k].hidden = !visible;
-        });
+        this.play(this.app.core.rowsAtStartSteps());
     }
 
-    // Each time the worksheet is shown: an empty raw score takes the focus; otherwise the
-    // focus goes where it was when the worksheet was hidden.
+    // Each time the worksheet is shown. Hiding the view dropped the focus: where no step
+    // moves it, it goes back where it was.
     FormShow(rememberedFocus) {
-        if (this.inputs[0].value === "") {
-            this.inputs[0].focus();
-            return;
-        }
-        const k = this.settings.restoreCount;
-        if (k >= 1 && k <= 7) {
-            (this.inputs[k].hidden ? this.inputs[k - 1] : this.inputs[k]).focus();
-            return;
-        }
-        rememberedFocus?.focus();
-    }
-
-    setRowTwoVisible(visible) {
-        this.labels[1].hidden = !visible;
-        this.inputs[1].hidden = !visible;
+        const steps = this.app.core.worksheetShownSteps(this.inputs[0].value === "",
+            this.inputs.map((input) => !input.hidden));
+        this.play(steps);
+        if (!steps.some((step) => step.what === "focusField"))
+            rememberedFocus?.focus();
     }
 
     RadioButton1Click() {
-        this.setRowTwoVisible(false);
-        this.inputs[0].focus();
+        this.play(this.app.core.optionSteps(false));
     }
 
     RadioButton2Click() {
-        this.setRowTwoVisible(true);
-        this.inputs[0].focus();
+        this.play(this.app.core.optionSteps(true));
     }
 
     // The notes as the desktop's memo displays them, whatever this page's memo measures.
@@ -120,12 +103,12 @@ export class Worksheet {
     }
 
     memoCommentsEnter() {
-        if (this.displayedNotesLines().length > 1)
+        if (this.app.core.notesMemoGrows(this.displayedNotesLines().length, false))
             this.memoComments.classList.add("grown");
     }
 
     memoCommentsKeyUp(event) {
-        if (this.displayedNotesLines().length > 1 || event.key === "Enter")
+        if (this.app.core.notesMemoGrows(this.displayedNotesLines().length, event.key === "Enter"))
             this.memoComments.classList.add("grown");
     }
 
@@ -134,51 +117,69 @@ export class Worksheet {
     }
 
     async cmdComputeClick() {
-        const { core, texts, boxes } = this.app;
+        const { core } = this.app;
         const commandStart = performance.now();
-        const fieldTexts = this.inputs.map((input) => wellFormed(input.value));
         const entry = {
-            fieldTexts,
+            fieldTexts: this.inputs.map((input) => wellFormed(input.value)),
             fieldVisible: this.inputs.map((input) => !input.hidden),
             nartOption: this.options[1].checked,
             notesLines: this.displayedNotesLines(),
             decimalSeparator: reportDecimalSeparator(core),
         };
         const coreStart = performance.now();
-        const outcome = core.compute(entry);
+        const steps = core.computeSteps(entry);
         measureSince("pelk:compute", coreStart);
-        if (outcome.refused) {
-            // The focus goes to the field once the box is closed.
-            await boxes.show("warning", outcome.warning);
-            this.inputs[outcome.row].focus();
-            return;
-        }
-        // A failure to store the inputs ends the command: no report. Where the browser
-        // gives the page no storage at all, the report comes all the same (the page says
-        // once that the inputs are not kept).
-        const storage = this.app.storage();
-        try {
-            storage?.setItem(texts.dataFileName, byteString(core.previousDataBytes(fieldTexts)));
-        } catch (error) {
-            await boxes.show("error", `Cannot write the file ${texts.dataFileName}: ${reasonOf(error)}`);
-            return;
-        }
-        if (outcome.tooManySteps)
-            await boxes.show("warning", texts.tooManyStepsWarning);
-        this.app.showResults(outcome.reportLines);
+        await this.play(steps, entry.fieldTexts);
         measureSince("pelk:compute-command", commandStart);
     }
 
     btnclearDataClick() {
-        for (const input of this.inputs)
-            input.value = "";
-        this.memoComments.value = "";
-        try {
-            this.app.storage()?.removeItem(this.app.texts.dataFileName);
-        } catch {
-            // A delete that fails is not reported.
+        this.play(this.app.core.clearDataSteps());
+    }
+
+    // A command's steps, in order, each box awaited before the next step. A failure to
+    // store the inputs shows its error box and ends the command. fieldTexts: what the
+    // command read from the fields, which the inputs' store keeps.
+    async play(steps, fieldTexts) {
+        const { core, texts, boxes, store } = this.app;
+        for (const step of steps) {
+            switch (step.what) {
+            case "warn":
+                await boxes.show("warning", step.text);
+                break;
+            case "focusField":
+                this.inputs[step.row].focus();
+                break;
+            case "showRow":
+                this.labels[step.row].hidden = !step.shown;
+                this.inputs[step.row].hidden = !step.shown;
+                break;
+            case "clearEntries":
+                for (const input of this.inputs)
+                    input.value = "";
+                this.memoComments.value = "";
+                break;
+            case "storeInputs":
+                try {
+                    store.keep(texts.dataFileName, core.previousDataBytes(fieldTexts));
+                } catch (error) {
+                    await boxes.show("error", core.cannotWriteFile(texts.dataFileName, reasonOf(error)));
+                    return;
+                }
+                break;
+            case "deleteStoredInputs":
+                store.remove(texts.dataFileName);
+                break;
+            case "bringToFront":
+                // One view shows at a time, and it is this one: nothing to bring forward.
+                break;
+            case "showReport":
+                this.app.showResults(step.reportLines);
+                break;
+            default:
+                throw new Error(`the page cannot play the step ${step.what}`);
+            }
         }
-        this.inputs[0].focus();
     }
 
     async ExitBtnClick() {

@@ -82,6 +82,12 @@ function batchReport(rows, option) {
     return readFileSync(output);
 }
 
+// The Compute command's steps as the page plays them: refused where no report is shown.
+function computed(entry) {
+    const shown = core.computeSteps(entry).find((step) => step.what === "showReport");
+    return shown ? { refused: false, reportLines: shown.reportLines } : { refused: true };
+}
+
 test("reports on the page's road are pelk-batch's reports, byte for byte", () => {
     assert.ok(batchPath, "PELK_BATCH names a native pelk-batch");
     const separator = Buffer.from(`${"-".repeat(103)}\r\n`, "latin1");
@@ -97,7 +103,7 @@ test("reports on the page's road are pelk-batch's reports, byte for byte", () =>
         }
         let piece = 0;
         for (const row of rows) {
-            const outcome = core.compute(entryFor(row));
+            const outcome = computed(entryFor(row));
             // The page refuses exactly the rows the golden table gives a message.
             const refusedInTable = core.resultColumns(row.raw, row.nart, option === "nart").startsWith(",,,,,,,");
             assert.equal(outcome.refused, refusedInTable, row.line);
@@ -113,7 +119,7 @@ test("reports on the page's road are pelk-batch's reports, byte for byte", () =>
         const first = rows.slice(0, 60);
         let resultsText = "";
         for (const row of first) {
-            const outcome = core.compute(entryFor(row));
+            const outcome = computed(entryFor(row));
             if (!outcome.refused)
                 resultsText += core.appendedText(resultsText, outcome.reportLines);
         }

@@ -6,15 +6,18 @@
 //                offline after the first visit);
 //   OUT/pelk.html the same page in one file, the core's bytes and the scoring worker's code
 //                inside it, for opening from disk: it loads nothing else.
-// Usage: node assemble.mjs CORE_DIR OUT_DIR   (CORE_DIR holds pelk-core.js and pelk-core.wasm)
+// Usage: node assemble.mjs CORE_DIR OUT_DIR [PAGE_DIR]   (CORE_DIR holds pelk-core.js and
+// pelk-core.wasm; PAGE_DIR, web/page unless named, the page's sources)
+// A page whose controls' ids are not the core's control table is refused.
 
 import { createHash } from "node:crypto";
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { dirname, join } from "node:path";
+import { createRequire } from "node:module";
+import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 
 const here = dirname(fileURLToPath(import.meta.url));
-const pageDir = join(here, "..", "page");
+const defaultPageDir = join(here, "..", "page");
 const iconSource = join(here, "..", "..", "data", "org.pelkcalculator.Pelk.svg");
 
 function fail(message) {
@@ -85,6 +88,46 @@ function inlineScript(code, what) {
     return code;
 }
 
+// The windows' controls carry the names of the core's control table as their ids, inside
+// their window's section, and the page's script finds them by those names (the core's
+// controls()). The results window draws its client area and its two panels with no
+// element of their own: its panel "Panel1" would take the worksheet's id.
+const drawnWithoutId = { results: new Set(["ClientArea", "ResultsPanel", "ButtonBar"]) };
+
+// What differs between the page's ids and the table; empty where nothing does.
+export function controlIdProblems(html, controls) {
+    const problems = [];
+    const idCount = new Map();
+    for (const match of html.matchAll(/\sid="([^"]*)"/g))
+        idCount.set(match[1], (idCount.get(match[1]) ?? 0) + 1);
+    for (const [window, names] of Object.entries(controls)) {
+        const section = new RegExp(`<section id="${names.Window}"[^>]*>[\\s\\S]*?</section>`).exec(html);
+        if (!section) {
+            problems.push(`no window with the id ${names.Window}`);
+            continue;
+        }
+        const ids = new Set([...section[0].matchAll(/\sid="([^"]*)"/g)].map((match) => match[1]));
+        for (const [role, name] of Object.entries(names)) {
+            if (role === "Window" || drawnWithoutId[window]?.has(role))
+                continue;
+            for (const id of [name].flat()) {
+                if (!ids.has(id))
+                    problems.push(`${names.Window}: no control with the id ${id} (the table's ${role})`);
+                else if (idCount.get(id) > 1)
+                    problems.push(`the id ${id} is given ${idCount.get(id)} times`);
+            }
+        }
+    }
+    return problems;
+}
+
+// The core under node, for its control table.
+async function loadCore(coreDir) {
+    const PelkCore = createRequire(import.meta.url)(resolve(coreDir, "pelk-core.js"));
+    // This emscripten's loader would fetch() a file path under node: the bytes go in directly.
+    return PelkCore({ wasmBinary: readFileSync(join(coreDir, "pelk-core.wasm")) });
+}
+
 function manifest() {
     return JSON.stringify({
         name: "PELK Calculator",
@@ -104,13 +147,16 @@ function manifest() {
     }, null, 2) + "\n";
 }
 
-function main() {
-    const [coreDir, outDir] = process.argv.slice(2);
+async function main() {
+    const [coreDir, outDir, pageDir = defaultPageDir] = process.argv.slice(2);
     if (!coreDir || !outDir)
-        fail("usage: node assemble.mjs CORE_DIR OUT_DIR");
+        fail("usage: node assemble.mjs CORE_DIR OUT_DIR [PAGE_DIR]");
     const coreJs = readFileSync(join(coreDir, "pelk-core.js"), "utf8");
     const coreWasm = readFileSync(join(coreDir, "pelk-core.wasm"));
     const html = readFileSync(join(pageDir, "index.html"), "utf8");
+    const problems = controlIdProblems(html, (await loadCore(coreDir)).controls());
+    if (problems.length > 0)
+        fail(`index.html: the controls' ids are not the core's control table:\n  ${problems.join("\n  ")}`);
     const css = compactStyle(readFileSync(join(pageDir, "pelk.css"), "utf8"));
     const script = compactScript(bundle(pageDir, "main.js"));
     const batchWorker = compactScript(readFileSync(join(pageDir, "batch-worker.js"), "utf8"));
@@ -163,4 +209,4 @@ function main() {
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url))
-    main();
+    await main();

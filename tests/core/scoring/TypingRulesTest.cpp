@@ -36,6 +36,33 @@ INSTANTIATE_TEST_SUITE_P(Codes, RefusedKey,
                          testing::Values('a', 'Z', 'e', 'E', ' ', ',', '+', '/', ':', 3, 22, 24,
                                          10, 127, 0x80, 0xB7, 0xFF));
 
+// ---------------------------------------------------------------- text typed at once
+
+struct TypedText {
+    const char* typed;
+    const char* kept;
+    bool warned;
+};
+
+class TypedAtOnce : public testing::TestWithParam<TypedText> {};
+
+TEST_P(TypedAtOnce, EachCharacterJudgedOneWarning)
+{
+    const TypedTextResult result = FilterTypedText(GetParam().typed);
+    EXPECT_EQ(result.Kept, GetParam().kept);
+    if (GetParam().warned) {
+        ASSERT_TRUE(result.Warning.has_value());
+        EXPECT_EQ(*result.Warning, "INPUT ERROR\r\rEnter numeric data only.");
+    } else {
+        EXPECT_FALSE(result.Warning.has_value());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TypedAtOnce,
+                         testing::Values(TypedText{"12", "12", false}, TypedText{"1a", "1", true},
+                                         TypedText{"a", "", true}, TypedText{"a2b.", "2.", true},
+                                         TypedText{"", "", false}));
+
 // ---------------------------------------------------------------- length limit
 
 TEST(LengthLimit, CutsToSixWithWarning)
