@@ -144,6 +144,7 @@ private slots:
     void inputWhileTheBoxIsDueGoesToTheBox();
     void enterDoesNotCompute();
     void contextMenuPromisesNoRefusedShortcut();
+    void releaseDecidedBeforeItIsDeliveredCounts();
 
 private:
     std::unique_ptr<DataHome> home;
@@ -540,6 +541,38 @@ void InputFieldFilterTest::contextMenuPromisesNoRefusedShortcut()
     menu->close();
     QCOMPARE(edit->text(), QStringLiteral("99"));
     QVERIFY(program.seam.warnings.isEmpty());
+}
+
+// The judge may decide a release before Qt delivers it (the server's next event was read in
+// the same batch): the release is judged by its own time stamp, not by an earlier repeat of
+// the same key.
+void InputFieldFilterTest::releaseDecidedBeforeItIsDeliveredCounts()
+{
+    ProgramFixture program;
+    QLineEdit* edit = program.Field(0);
+    constexpr std::uint8_t Key4 = 13;  // the X key code of 4 on a US keyboard
+    const QString four = QStringLiteral("4");
+    auto send = [&](bool press, std::uint32_t time) { SendKeyEvent(edit, press, Qt::Key_4, four, Key4, time); };
+    SendXKeyEvent(true, Key4, 1000);
+    send(true, 1000);
+    // Six repeats, each pair read whole before Qt delivers it.
+    for (int i = 0; i < 6; ++i) {
+        const std::uint32_t repeatTime = 1660 + 40 * i;
+        SendXKeyEvent(false, Key4, repeatTime);
+        SendXKeyEvent(true, Key4, repeatTime);
+        send(false, repeatTime);
+        send(true, repeatTime);
+    }
+    QCOMPARE(edit->text(), QStringLiteral("4444444"));
+    QVERIFY(ReleaseSettled(program.worksheet.get()));
+    QVERIFY(program.seam.warnings.isEmpty());
+    // The key's release and another key's press, read together, then the release delivered.
+    SendXKeyEvent(false, Key4, 2100);
+    SendXKeyEvent(true, 23, 2600);
+    send(false, 2100);
+    QTRY_COMPARE(program.seam.warnings, QStringList{MaximumLength()});
+    QCOMPARE(program.seam.beeps, 1);
+    QCOMPARE(edit->text(), QStringLiteral("444444"));
 }
 
 QTEST_MAIN(InputFieldFilterTest)

@@ -85,6 +85,13 @@ QStringList AllJobs(const QString& queue)
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// The jobs still waiting or printing.
+QStringList WaitingJobs(const QString& queue)
+{
+    return Run(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("not-completed"), QStringLiteral("-o"), queue})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 QStringList LinesOf(QString text)
 {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -323,6 +330,16 @@ void RealPrintTest::refusedPrintShowsTheReasonAndKeepsTheReports_data()
     QTest::newRow("job refused")
         << QStringList{"lpadmin", "-p", queue, "-u", "deny:" + user} << QStringList{"lpadmin", "-p", queue, "-u", "allow:all"}
         << false << printer + "refused the job (Not allowed to print).";
+    // The document refused once the job is made (a request larger than the service takes):
+    // the job is withdrawn, so that nothing waits in the queue for a document.
+    const QString limitRequests = QStringLiteral("printf 'MaxRequestSize 2048\\n' >> \"$2/etc/cupsd.conf\" && "
+                                                 "bash \"$1\" \"$3\" \"$2\" && bash \"$1\" resume \"$2\"");
+    const QString unlimitRequests = QStringLiteral("sed -i '/^MaxRequestSize/d' \"$2/etc/cupsd.conf\" && "
+                                                   "bash \"$1\" \"$3\" \"$2\" && bash \"$1\" resume \"$2\"");
+    QTest::newRow("document refused")
+        << QStringList{"bash", "-c", limitRequests, "bash", script, folder, "halt"}
+        << QStringList{"bash", "-c", unlimitRequests, "bash", script, folder, "halt"} << false
+        << printer + "did not take the document (Request Entity Too Large); the job was cancelled.";
     QTest::newRow("print service stopped")
         << QStringList{"bash", script, "halt", folder} << QStringList{"bash", script, "resume", folder} << true
         << "Printing failed: the print service cannot be reached (CUPS at " + qEnvironmentVariable("CUPS_SERVER") + ").";
@@ -347,6 +364,7 @@ void RealPrintTest::refusedPrintShowsTheReasonAndKeepsTheReports()
     memo->setTextCursor(cursor);
     const QByteArray reports = program.ResultsBytes();
     const QStringList jobsBefore = AllJobs(queue);
+    const QStringList waitingBefore = WaitingJobs(queue);
 
     QVERIFY2(Succeeds(refuse), qPrintable(refuse.join(QLatin1Char(' '))));
     {
@@ -356,7 +374,13 @@ void RealPrintTest::refusedPrintShowsTheReasonAndKeepsTheReports()
 
     QCOMPARE(program.seam.errors, QStringList{error});
     QCOMPARE(program.seam.printJobs.size(), 1);
-    QCOMPARE(AllJobs(queue), jobsBefore);  // no job, not even one held back
+    if (QByteArray(QTest::currentDataTag()) == "document refused") {
+        // The job was made, then withdrawn: it is in the history, and nothing waits.
+        QCOMPARE(AllJobs(queue).size(), jobsBefore.size() + 1);
+        QCOMPARE(WaitingJobs(queue), waitingBefore);
+    } else {
+        QCOMPARE(AllJobs(queue), jobsBefore);  // no job, not even one held back
+    }
     QCOMPARE(program.ResultsBytes(), reports);
     QCOMPARE(memo->textCursor().selectionStart(), 10);
     QCOMPARE(memo->textCursor().selectionEnd(), 60);

@@ -377,3 +377,47 @@ test("the hosted site scores a file offline after its first visit", async () => 
         expectSame(await scoreInPage(page, name), pelkBatch(name), name, {});
     });
 });
+
+test("a save dialog dismissed starts nothing; a write that fails saves nothing and says why", async () => {
+    const s = await newSession(browser.browser, { url: onePage });
+    const { page } = s;
+    await openView(page);
+    const name = file("refused.csv", { copyOf: join(fixtures, "errors.csv") });
+    await page.setInputFiles("#batchInput", join(folder, name));
+    // Dismissed: no message, no run, nothing given up.
+    await page.evaluate(() => { window.pelkTest.pickerAnswers.push(null); });
+    await page.click("#batchStart");
+    await page.waitForFunction(() => window.pelkTest.pickerNames.length === 1);
+    // A task later than the dialog's answer, by which the view has taken it.
+    await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
+    assert.deepEqual(await page.$$eval("#batchSummary > *", (lines) => lines.map((line) => line.textContent)), []);
+    assert.equal(await viewState(page), "idle");
+    assert.equal((await record(page)).aborts, 0);
+    // The disk full at the first piece: the file is given up once, the run ends as failed.
+    await page.evaluate(() => { window.pelkTest.failWrite = true; });
+    const scored = await scoreInPage(page, name);
+    assert.equal(scored.state, "failed");
+    assert.equal(scored.saved, null);
+    assert.equal(scored.aborts, 1);
+    assert.equal(scored.summary[0], "Nothing was saved: cannot write the file refused-scored.csv: The disk is full.");
+    await s.close();
+});
+
+test("the proposed name puts -scored before the last extension only; a leading dot is no extension", async () => {
+    const s = await newSession(browser.browser, { url: onePage });
+    const { page } = s;
+    await openView(page);
+    const cases = [
+        // file, report format, the name proposed
+        [".csv", false, ".csv-scored.csv"],
+        ["visit.2.csv", true, "visit.2-scored.txt"],
+        ["no extension", false, "no extension-scored.csv"],
+    ];
+    for (const [name, report, proposed] of cases) {
+        file(name, { copyOf: join(fixtures, "errors.csv") });
+        const scored = await scoreInPage(page, name, { report });
+        assert.equal(scored.state, "done", name);
+        assert.equal(scored.pickerName, proposed, name);
+    }
+    await s.close();
+});

@@ -45,18 +45,25 @@ function instrument({ picker }) {
             name: answer,
             createWritable: async () => {
                 const chunks = [];
+                // A held write fails once the file is given up, as a real file's does.
+                let giveUp;
+                const givenUp = new Promise((resolve, reject) => { giveUp = reject; });
+                givenUp.catch(() => {});
                 return {
                     write: async (data) => {
                         // A test may hold the writing, as a slow disk would.
                         if (record.holdWrite)
-                            await new Promise(() => {});
+                            await givenUp;
                         if (record.failWrite)
                             throw new DOMException("The disk is full.", "QuotaExceededError");
                         for (const byte of new Uint8Array(data))
                             chunks.push(byte);
                     },
                     close: async () => { record.saved.push({ name: answer, bytes: chunks }); },
-                    abort: async () => { record.aborts += 1; },
+                    abort: async () => {
+                        record.aborts += 1;
+                        giveUp(new DOMException("The stream was aborted.", "AbortError"));
+                    },
                 };
             },
         };

@@ -117,4 +117,36 @@ TEST(BatchRun, WritesALongCellInPieces)
     EXPECT_LT(sink.largestPending, cell.size() / 4);
 }
 
+// A cell too long to be written at once is quoted exactly when a short one would be: a CR
+// alone, like a LF, a comma or a quote, must keep the row together for the next reader.
+TEST(BatchRun, QuotesALongCellAsAShortOne)
+{
+    const std::string filler(100000, 'a');
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {filler + "\r" + filler, true},
+        {filler + "\n" + filler, true},
+        {filler + "\r\n" + filler, true},
+        {filler + "," + filler, true},
+        {filler + "\"" + filler, true},
+        {" " + filler, false},
+        {filler, false},
+    };
+    BatchRunOptions options;
+    options.NartOption = false;
+    for (const auto& [cell, quoted] : cases) {
+        std::string quotedCell;
+        for (char c : cell)
+            quotedCell += c == '"' ? std::string("\"\"") : std::string(1, c);
+        const std::string input = "note,raw\n\"" + quotedCell + "\",25\n";
+        const Outcome outcome = RunPieces(input, input.size(), options);
+        const std::size_t header = outcome.output.find("\r\n") + 2;
+        const std::string expected =
+            (quoted ? "\"" + quotedCell + "\"" : cell) + ",25,11,10.82,8.774348,12.865652,,,,\r\n";
+        // Compared whole, shown by their start: the cells are too long to print.
+        EXPECT_TRUE(outcome.output.substr(header) == expected)
+            << "the cell around " << testing::PrintToString(cell.substr(filler.size() - 1, 3)) << " written as "
+            << testing::PrintToString(outcome.output.substr(header, 3) + "...");
+    }
+}
+
 }  // namespace

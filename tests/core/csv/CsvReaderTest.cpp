@@ -134,6 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"ControlZOnALineOfItsOwn", "a\n\x1A\n", {{{{"a"}, 1}, {{"\x1A"}, 2}}, ""}},
         ReaderCase{"ControlZBeginsALine", "a\r\x1A\x1A", {{{{"a"}, 1}, {{"\x1A\x1A"}, 2}}, ""}},
         ReaderCase{"ControlZEndsACell", "a\x1A", {{{{"a\x1A"}, 1}}, ""}},
+        ReaderCase{"ControlZBeforeAQuote", "a\n\x1A\"b\"\n", {{{{"a"}, 1}}, "t.csv:2" + Stray}},
         ReaderCase{"ControlZInAQuotedCell", "\"a\n\x1A", {{}, "t.csv:1" + NeverClosed}}),
     [](const testing::TestParamInfo<ReaderCase>& info) { return info.param.name; });
 

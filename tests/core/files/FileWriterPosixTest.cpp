@@ -252,6 +252,61 @@ TEST_F(FileWriterHostile, OtherUsersPipeOrFileInASharedFolderIsRefused)
     }
 }
 
+// A pipe swapped for another user's while the writer waits for its reader is refused once
+// opened, never written into: the path was looked at before the swap.
+TEST_F(FileWriterHostile, PipeSwappedWhileWaitingForAReaderIsRefused)
+{
+    if (!CanActAsOtherUsers())
+        GTEST_SKIP() << "files of other users need root";
+    const SharedFolder shared(01777);
+    const fs::path pipePath = shared.PlantPipe("x.csv", WritingUser);
+    int waiting[2];
+    int swapped[2];
+    ASSERT_EQ(pipe2(waiting, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(swapped, O_CLOEXEC), 0);
+    int reader = -1;
+    // Once the writer waits for a reader, another user's pipe, open to all, takes the place of
+    // the writer's own, with a reader.
+    std::thread swapper([&] {
+        char byte;
+        if (read(waiting[0], &byte, 1) == 1) {
+            unlink(pipePath.c_str());
+            shared.PlantPipe("x.csv", OtherUser);
+            chmod(pipePath.c_str(), 0666);
+            reader = open(pipePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        }
+        (void)!write(swapped[1], "s", 1);
+    });
+    const ChildOutcome outcome = RunInChild(
+        [&] {
+            return ErrorOf([&] {
+                FileWriter writer(pipePath.string(), FileTarget::Stream, [&] {
+                    char byte;
+                    (void)!write(waiting[1], "w", 1);
+                    (void)!read(swapped[0], &byte, 1);
+                });
+                writer.Write("output\n");
+                writer.Commit();
+            });
+        },
+        {WritingUser, {}});
+    // The swapper ends whether or not the writer waited.
+    close(waiting[1]);
+    swapper.join();
+    for (int descriptor : {waiting[0], swapped[0], swapped[1]})
+        close(descriptor);
+    ASSERT_GE(reader, 0) << "the writer waited for a reader";
+    const std::string received = ReadToEnd(reader);
+    close(reader);
+    ASSERT_TRUE(outcome.Succeeded()) << outcome.Status;
+    EXPECT_TRUE(Contains(outcome.Report, pipePath.string() + ": ") &&
+                Contains(outcome.Report, "it is a named pipe that belongs to another user, in a folder where "
+                                         "everyone may make files"))
+        << outcome.Report;
+    EXPECT_EQ(received, "");
+    EXPECT_EQ(Entries(shared.Path), "x.csv");
+}
+
 // Where no temporary file can be made beside the file (a folder without write permission)
 // but the file can be written, the whole output waits elsewhere and the file is changed
 // only at Commit: a write given up half-way leaves it whole.
