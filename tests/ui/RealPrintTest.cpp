@@ -315,6 +315,7 @@ void RealPrintTest::refusedPrintShowsTheReasonAndKeepsTheReports_data()
     QTest::addColumn<QStringList>("restore");  // and the one that undoes it
     QTest::addColumn<bool>("selection");
     QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("jobMade");  // made, then withdrawn; else never made
 
     const QString script = QStringLiteral(PELK_PRIVATE_CUPS_SCRIPT);
     const QString folder = QFileInfo(qEnvironmentVariable("PELK_TEST_CUPS_SPOOL")).path();
@@ -322,14 +323,14 @@ void RealPrintTest::refusedPrintShowsTheReasonAndKeepsTheReports_data()
     const QString printer = "Printing failed: the printer \"" + queue + "\" ";
     QTest::newRow("queue rejecting jobs")
         << QStringList{"cupsreject", "-r", "out of paper", queue} << QStringList{"cupsaccept", queue} << false
-        << printer + "is not accepting jobs (out of paper).";
+        << printer + "is not accepting jobs (out of paper)." << false;
     // A job sent there would wait unseen until someone starts the queue.
     QTest::newRow("queue stopped")
         << QStringList{"cupsdisable", "-r", "paper jam", queue} << QStringList{"cupsenable", queue} << true
-        << printer + "is stopped (paper jam); nothing was sent to it.";
+        << printer + "is stopped (paper jam); nothing was sent to it." << false;
     QTest::newRow("job refused")
         << QStringList{"lpadmin", "-p", queue, "-u", "deny:" + user} << QStringList{"lpadmin", "-p", queue, "-u", "allow:all"}
-        << false << printer + "refused the job (Not allowed to print).";
+        << false << printer + "refused the job (Not allowed to print)." << false;
     // The document refused once the job is made (a request larger than the service takes):
     // the job is withdrawn, so that nothing waits in the queue for a document.
     const QString limitRequests = QStringLiteral("printf 'MaxRequestSize 2048\\n' >> \"$2/etc/cupsd.conf\" && "
@@ -339,10 +340,11 @@ void RealPrintTest::refusedPrintShowsTheReasonAndKeepsTheReports_data()
     QTest::newRow("document refused")
         << QStringList{"bash", "-c", limitRequests, "bash", script, folder, "halt"}
         << QStringList{"bash", "-c", unlimitRequests, "bash", script, folder, "halt"} << false
-        << printer + "did not take the document (Request Entity Too Large); the job was cancelled.";
+        << printer + "did not take the document (Request Entity Too Large); the job was cancelled." << true;
     QTest::newRow("print service stopped")
         << QStringList{"bash", script, "halt", folder} << QStringList{"bash", script, "resume", folder} << true
-        << "Printing failed: the print service cannot be reached (CUPS at " + qEnvironmentVariable("CUPS_SERVER") + ").";
+        << "Printing failed: the print service cannot be reached (CUPS at " + qEnvironmentVariable("CUPS_SERVER") + ")."
+        << false;
 }
 
 void RealPrintTest::refusedPrintShowsTheReasonAndKeepsTheReports()
@@ -351,6 +353,7 @@ void RealPrintTest::refusedPrintShowsTheReasonAndKeepsTheReports()
     QFETCH(QStringList, restore);
     QFETCH(bool, selection);
     QFETCH(QString, error);
+    QFETCH(bool, jobMade);
     if (refuse.contains(QLatin1String("halt")) &&
         !QFileInfo::exists(QFileInfo(SpoolFolder).path() + QStringLiteral("/cupsd.pid")))
         NOTHING_TO_PRINT_ON("The CUPS printed on is not one that scripts/private-cups.sh started; not stopping it.");
@@ -374,7 +377,7 @@ void RealPrintTest::refusedPrintShowsTheReasonAndKeepsTheReports()
 
     QCOMPARE(program.seam.errors, QStringList{error});
     QCOMPARE(program.seam.printJobs.size(), 1);
-    if (QByteArray(QTest::currentDataTag()) == "document refused") {
+    if (jobMade) {
         // The job was made, then withdrawn: it is in the history, and nothing waits.
         QCOMPARE(AllJobs(queue).size(), jobsBefore.size() + 1);
         QCOMPARE(WaitingJobs(queue), waitingBefore);
