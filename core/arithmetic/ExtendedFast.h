@@ -49,6 +49,17 @@ PELK_ALWAYS_INLINE void RoundTo64Bits(int& biased, std::uint64_t& high, std::uin
     }
 }
 
+// The 128-bit product of two normalised significands, shifted left by one where its top bit
+// is clear so that it is normalised; returns that shift, 0 or 1.
+PELK_ALWAYS_INLINE unsigned MultiplyNormalised(std::uint64_t a, std::uint64_t b, std::uint64_t& high, std::uint64_t& low)
+{
+    Multiply(a, b, high, low);
+    const unsigned normalise = static_cast<unsigned>(high >> 63) ^ 1u;
+    high = (high << normalise) | ((low >> 63) & normalise);
+    low <<= normalise;
+    return normalise;
+}
+
 // Rounds high + low / 2^64 (high normalised) to nearest, ties to even, and packs it with
 // the biased exponent; false when the result is not a normal value.
 PELK_ALWAYS_INLINE bool RoundAndPack(std::uint16_t sign, int biased, std::uint64_t high, std::uint64_t low, ExtendedBits& result)
@@ -153,10 +164,7 @@ PELK_ALWAYS_INLINE bool MultiplyFast(ExtendedBits a, ExtendedBits b, ExtendedBit
         return true;
     }
     std::uint64_t high, low;
-    Multiply(a.Significand, b.Significand, high, low);
-    const unsigned normalise = static_cast<unsigned>(high >> 63) ^ 1u;  // 1 when bit 127 is clear
-    high = (high << normalise) | ((low >> 63) & normalise);
-    low <<= normalise;
+    const unsigned normalise = MultiplyNormalised(a.Significand, b.Significand, high, low);
     const int biased = (a.SignExponent & 0x7FFF) + (b.SignExponent & 0x7FFF) - ExponentBias + 1 -
                        static_cast<int>(normalise);
     return RoundAndPack((a.SignExponent ^ b.SignExponent) & SignMask, biased, high, low, result);

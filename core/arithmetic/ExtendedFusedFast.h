@@ -158,10 +158,7 @@ PELK_ALWAYS_INLINE bool ExtendedTimesExtendedToDoubleFast(ExtendedBits a, Extend
          static_cast<unsigned>(bBiased - 1 < 0x7FFEu)) == 0)
         return false;
     std::uint64_t high, low;
-    Multiply(a.Significand, b.Significand, high, low);
-    const unsigned normalise = static_cast<unsigned>(high >> 63) ^ 1u;  // 1 when bit 127 is clear
-    high = (high << normalise) | ((low >> 63) & normalise);
-    low <<= normalise;
+    const unsigned normalise = MultiplyNormalised(a.Significand, b.Significand, high, low);
     const int biased = (a.SignExponent & 0x7FFF) + (b.SignExponent & 0x7FFF) - 2 * ExponentBias + 1023 + 1 -
                        static_cast<int>(normalise);
     const std::uint64_t sign = static_cast<std::uint64_t>((a.SignExponent ^ b.SignExponent) & SignMask) << 48;

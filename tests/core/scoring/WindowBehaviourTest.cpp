@@ -68,8 +68,9 @@ TEST_P(Compute, StepsComeInTheCommandsOrder)
     }
     const ComputedReport& computed = std::get<ComputedReport>(outcome);
     EXPECT_EQ(steps.back().ReportLines, computed.ReportLines);
-    if (computed.Results.TooManySteps)
+    if (computed.Results.TooManySteps) {
         EXPECT_EQ(steps[1].Text, TooManyStepsWarning);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
